@@ -1,0 +1,84 @@
+// Binding and unbinding of parameters, locals and labels. An error pops nothing; the stacks
+// are cut back to their global bindings only when the user leaves the error level.
+#include "eval/binding.h"
+
+#include <cstdio>
+
+#include "atoms/atoms.h"
+#include "eval/errors.h"
+#include "memory/memory.h"
+#include "memory/roots.h"
+
+namespace lisp {
+
+void push_binding(Value atom, Value value) {
+  Value c = alloc_cell(TagList);
+  set_car(c, value);
+  set_cdr(c, atom_at(atom)->bindings);
+  atom_at(atom)->bindings = c;
+}
+
+void bind_params(Value params, Value args) {
+  while (params != kEmpty && args != kEmpty) {
+    Value p = is_list_cell(params) ? car(params) : kEmpty;
+    if (!is_atom(p)) {
+      std::fputs("--- bad formal parameter in user function ---\n", stdout);
+      builtin_error("apply");
+    }
+    if (!is_list_cell(args)) break;  // a dotted argument list: reported as a count mismatch
+    push_binding(p, car(args));
+    params = cdr(params);
+    args = cdr(args);
+  }
+  if (params != kEmpty || args != kEmpty) {
+    std::fputs("--- too few/many parameters to user function ---\n", stdout);
+    builtin_error("apply");
+  }
+}
+
+void unbind_params(Value params) {
+  for (; is_list_cell(params); params = cdr(params))
+    if (is_atom(car(params))) pop_binding(car(params));
+}
+
+void bind_locals(Value locals) {
+  if (locals == g_nil) return;  // (prog nil ...) has no locals
+  for (; locals != kEmpty; locals = cdr(locals)) {
+    Value p = is_list_cell(locals) ? car(locals) : kEmpty;
+    if (!is_atom(p)) {
+      std::fputs("--- bad local variable ---\n", stdout);
+      builtin_error("prog");
+    }
+    push_binding(p, kEmpty);
+  }
+}
+
+void reset_all_bindings() {
+  for (int b = 0; b < kBuckets; ++b) {
+    for (Value a = g_atom_table[b]; a != kEmpty; a = atom_at(a)->next_in_bucket) {
+      AtomRecord* r = atom_at(a);
+      if (r->bindings == kEmpty) continue;
+      if (has_flag(a, kGlobalBoundBit)) {
+        Value last = r->bindings;
+        while (is_list_cell(cdr(last))) last = cdr(last);
+        r->bindings = last;
+      } else {
+        r->bindings = kEmpty;
+      }
+    }
+  }
+}
+
+void assign(Value atom, Value value) {
+  AtomRecord* a = atom_at(atom);
+  if (a->bindings == kEmpty) {
+    set_flag(atom, kGlobalBoundBit);
+    Root rv(value);
+    Root ra(atom);
+    push_binding(atom, kEmpty);
+    a = atom_at(atom);
+  }
+  set_car(a->bindings, value);
+}
+
+}  // namespace lisp

@@ -1,0 +1,175 @@
+// eval and apply. Each registers what it holds across allocations in the order the HoldStack
+// capture expects: eval its expression, apply the function and then its arguments, evlis the
+// rest of its input and the head of its result, eval_body the body.
+#include "eval/eval.h"
+
+#include <cstdio>
+
+#include "atoms/atoms.h"
+#include "atoms/registry.h"
+#include "builtins/lists.h"
+#include "eval/binding.h"
+#include "eval/errors.h"
+#include "memory/control.h"
+#include "memory/memory.h"
+#include "memory/roots.h"
+#include "toplevel/repl.h"
+
+namespace lisp {
+
+namespace {
+
+inline Value second(Value v) {
+  Value r = cdr(v);
+  return is_list_cell(r) ? car(r) : kEmpty;
+}
+
+inline Value rest_after_second(Value v) {
+  Value r = cdr(v);
+  return is_list_cell(r) ? cdr(r) : kEmpty;
+}
+
+[[noreturn]] void unbound_atom(Value atom) {
+  std::printf("--- unbound atom [%s] ---\n", print_name(atom));
+  builtin_error("eval");
+}
+
+Value eval_macro_call(Value e, Value head) {
+  Value x = apply(atom_at(head)->function, e);
+  if (!is_list_cell(x)) {
+    std::printf("--- macro %s did not return list ---\n", print_name(head));
+    builtin_error("eval");
+  }
+  // Displace the call form by its expansion, so the macro runs once for each place.
+  set_car(e, car(x));
+  set_cdr(e, cdr(x));
+  return eval(e);
+}
+
+Value eval_call(Value e) {
+  LISP_CHECK_STACK();
+  Root re(e);
+  Value h = car(e);
+  if (is_atom(h)) {
+    unsigned kind = fn_kind(h);
+    if ((kind & 11) == 11) return call_builtin(h, cdr(e));
+    if ((kind & 13) == 13) {
+      Value f = atom_at(h)->function;
+      bool quoted = is_list_cell(f) && car(f) == g_nlambda;
+      Value a = quoted ? cdr(e) : evlis(cdr(e));
+      // Read the definition again: evaluating the arguments may have replaced it, and only the
+      // atom keeps the current one alive.
+      f = atom_at(h)->function;
+      if (!has_flag(h, kTracedBit)) return apply(f, a);
+      trace_enter(h, a);
+      Value r = apply(f, a);
+      trace_exit(h, r);
+      return r;
+    }
+    if ((kind & 5) == 5) return eval_macro_call(e, h);
+  }
+  if (is_list_cell(h) && car(h) == g_nlambda) return apply(h, cdr(e));
+  return apply(h, evlis(cdr(e)));
+}
+
+Value apply_expression(Value f, Value args) {
+  Value head = car(f);
+  if (head == g_lambda) {
+    Value params = second(f);
+    bind_params(params, args);
+    Value r = eval_body(rest_after_second(f));
+    unbind_params(params);
+    return r;
+  }
+  if (head == g_nlambda || head == g_macro) {
+    Value params = second(f);
+    Value one = alloc_cell(TagList);
+    set_car(one, args);
+    {
+      Root r1(one);
+      bind_params(params, one);
+    }
+    Value r = eval_body(rest_after_second(f));
+    unbind_params(params);
+    return r;
+  }
+  if (head == g_label) {
+    Value name = second(f);
+    Value rest = rest_after_second(f);
+    Value g = is_list_cell(rest) ? car(rest) : kEmpty;
+    if (!is_atom(name)) builtin_error("apply");
+    push_binding(name, g);
+    Value r = apply(g, args);
+    pop_binding(name);
+    return r;
+  }
+  builtin_error("apply");
+}
+
+}  // namespace
+
+Value eval(Value e) {
+  if (break_counter != 0) report_interrupt();
+  if (e == kEmpty) return e;
+  switch (tag_of(e)) {
+    case TagFloat:
+    case TagPort:
+      return e;
+    case TagAtom: {
+      AtomRecord* a = atom_at(e);
+      if (a->bindings != kEmpty) return car(a->bindings);
+      if ((fn_kind(e) & 5) == 5) return a->function;
+      unbound_atom(e);
+    }
+    case TagList:
+      break;
+  }
+  return eval_call(e);
+}
+
+Value apply(Value f, Value args) {
+  LISP_CHECK_STACK();
+  Root rf(f), ra(args);
+  if (f == kEmpty) builtin_error("apply");
+  switch (tag_of(f)) {
+    case TagAtom: {
+      if (fn_kind(f) == FnBuiltin) return call_builtin(f, args);
+      if (has_flag(f, kCxrBit)) return apply_cxr(args, print_name(f));
+      if (!has_flag(f, kTracedBit)) return apply(eval(f), args);
+      trace_enter(f, args);
+      Value r = apply(eval(f), args);
+      trace_exit(f, r);
+      return r;
+    }
+    case TagList:
+      return apply_expression(f, args);
+    default:
+      builtin_error("apply");
+  }
+}
+
+Value evlis(Value list) {
+  if (!is_list_cell(list)) return kEmpty;
+  Value head = kEmpty;
+  Root rl(list), rh(head);
+  head = alloc_cell(TagList);
+  Value last = head;
+  set_car(head, eval(car(list)));
+  for (list = cdr(list); is_list_cell(list); list = cdr(list)) {
+    Value c = alloc_cell(TagList);
+    set_cdr(last, c);
+    last = c;
+    set_car(c, eval(car(list)));
+  }
+  return head;
+}
+
+Value eval_body(Value body) {
+  if (!is_list_cell(body)) return kEmpty;
+  if (!is_list_cell(cdr(body))) return eval(car(body));
+  Root rb(body);
+  for (; is_list_cell(cdr(body)); body = cdr(body)) eval(car(body));
+  return eval(car(body));
+}
+
+}  // namespace lisp

@@ -1,0 +1,25 @@
+// Mark-and-sweep collection of cells and atom records, compaction of one heap block at a time,
+// and the usage statistics.
+#pragma once
+
+#include <cstdint>
+
+#include "memory/value.h"
+
+namespace lisp {
+
+// Marks from every root, then sweeps both regions; the caller sets and clears g_in_gc.
+void collect();
+void compact_heap_block(int block);
+
+// Percentage in use of a region (0 cons, 1 alpha, 2 heap), truncated; -1 for another number.
+long usage_percent(int region);
+void print_gc_statistics();
+
+// Marks a value and everything reachable from it; only during a collection.
+void mark_root(Value v);
+
+// A collection started by the program itself (the gc built-in).
+void collect_now();
+
+}  // namespace lisp

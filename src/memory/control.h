@@ -1,0 +1,37 @@
+// The two ways control leaves deep recursion: a transfer to the top-level recovery point after
+// an error, and the end of the program. Both are exceptions that only the top level catches.
+#pragma once
+
+#include <csignal>
+
+namespace lisp {
+
+// Presses of the break key (Ctrl-C) not yet acted on; only the signal handler increments it.
+extern volatile std::sig_atomic_t break_counter;
+
+// Thrown by return_to_top_level; caught only by the console loops.
+struct TopLevelTransfer {};
+
+// Thrown by exit_program after the clean-up; caught only by the program's entry.
+struct ProgramExit {
+  int status = 0;
+};
+
+[[noreturn]] void return_to_top_level();
+
+// The one way out of the program: closes files, restores the break handler and the display
+// (when asked), then unwinds to the entry point, which returns the status.
+[[noreturn]] void exit_program(bool restore_display);
+
+// Prints a fatal message (memory exhaustion and the like) and ends the program with status 0.
+[[noreturn]] void fatal_exit(const char* message);
+
+// Clean-up hooks installed by the top level; empty by default so the core links alone.
+struct ExitHooks {
+  void (*close_files)() = nullptr;
+  void (*restore_break)() = nullptr;
+  void (*restore_display)() = nullptr;
+};
+extern ExitHooks g_exit_hooks;
+
+}  // namespace lisp

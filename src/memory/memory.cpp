@@ -1,0 +1,240 @@
+// Sizing of memory at start-up and the allocators of cells, atom records and heap objects.
+// Invariant: every free cell is on the cons free list, every free record on the alpha free list,
+// and each heap block's objects lie from start to next, each live one owned by one interned atom.
+#include "memory/memory.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "memory/collector.h"
+#include "memory/control.h"
+
+namespace lisp {
+
+std::uint8_t* g_arena = nullptr;
+MemoryStats g_stats;
+MemoryLayout g_layout;
+bool g_in_gc = false;
+Value g_cons_free = kEmpty;
+Value g_alpha_free = kEmpty;
+
+namespace {
+
+int g_current_heap = 0;
+
+void print_backspaces() {
+  std::fputs("\b\b\b\b\b\b", stdout);
+  std::fflush(stdout);
+}
+
+// Takes up to limit blocks as one contiguous arena, fewer when the system refuses.
+int obtain_blocks(int limit) {
+  for (int n = limit; n > 0; n = n > 64 ? n / 2 : n - 1) {
+    void* p = std::malloc(static_cast<std::size_t>(n) * kBlockSize);
+    if (p != nullptr) {
+      g_arena = static_cast<std::uint8_t*>(p);
+      return n;
+    }
+  }
+  return 0;
+}
+
+void thread_alpha_blocks() {
+  for (int b = g_layout.heap_last + 1; b <= g_layout.alpha_last; ++b) {
+    for (std::uint32_t off = 0; off + kAtomSize <= kBlockSize; off += kAtomSize) {
+      Value v = block_offset(b) + off;
+      AtomRecord* a = atom_at(v);
+      a->header = static_cast<std::uint16_t>(TagAtom << kTagShift);
+      a->bindings = a->plist = kEmpty;
+      a->function = 0;
+      a->print_name = 0;
+      a->next_in_bucket = g_alpha_free;
+      g_alpha_free = v;
+      ++g_stats.atoms_total;
+    }
+  }
+}
+
+void thread_cons_blocks() {
+  for (int b = g_layout.alpha_last + 1; b < g_layout.blocks; ++b) {
+    for (std::uint32_t off = 0; off + kCellSize <= kBlockSize; off += kCellSize) {
+      Value v = block_offset(b) + off;
+      Cell* c = cell_at(v);
+      c->header = static_cast<std::uint16_t>(TagList << kTagShift);
+      c->car = g_cons_free;
+      c->cdr = kEmpty;
+      g_cons_free = v;
+      ++g_stats.cells_total;
+    }
+  }
+}
+
+void init_heap_blocks() {
+  for (int b = 0; b <= g_layout.heap_last; ++b) {
+    HeapBlockHeader* h = heap_block(b);
+    h->start = h->next = block_offset(b) + sizeof(HeapBlockHeader);
+    h->end = block_offset(b) + kBlockSize;
+    h->free_bytes = static_cast<std::int32_t>(kBlockSize - sizeof(HeapBlockHeader));
+    g_stats.heap_used += sizeof(HeapBlockHeader);
+  }
+  g_stats.heap_total = static_cast<std::int64_t>(kBlockSize) * (g_layout.heap_last + 1);
+  g_current_heap = 0;
+}
+
+void refuse_memory(long needed, long available) {
+  print_backspaces();
+  std::printf("Sorry I need > %ld bytes to run but only %ld are available!\n", needed, available);
+  exit_program(false);
+}
+
+// Collects before an allocation when the stress mode asks for it; such collections are not
+// counted, so the statistics a user sees are those of a normal run.
+inline void stress_collect() {
+#if LISP86_GC_STRESS
+  if (g_arena != nullptr && !g_in_gc) {
+    std::int64_t count = g_stats.collections;
+    g_in_gc = true;
+    collect();
+    g_in_gc = false;
+    g_stats.collections = count;
+  }
+#endif
+}
+
+}  // namespace
+
+HeapBlockHeader* heap_block(int block) {
+  return reinterpret_cast<HeapBlockHeader*>(g_arena + block_offset(block));
+}
+
+int current_heap_block() { return g_current_heap; }
+
+void release_memory() {
+  std::free(g_arena);
+  g_arena = nullptr;
+  g_stats = MemoryStats{};
+  g_layout = MemoryLayout{};
+  g_cons_free = g_alpha_free = kEmpty;
+  g_in_gc = false;
+  g_current_heap = 0;
+}
+
+void size_memory(int heap_percent, int alpha_percent, int block_limit) {
+  if (heap_percent + alpha_percent > 90) {
+    std::fputs("LISP - heap + alpha space cannot exceed 90%.\n", stdout);
+    exit_program(false);
+  }
+  std::fputs("Wait..", stdout);
+  std::fflush(stdout);
+  int n = obtain_blocks(block_limit);
+  if (n < 3) refuse_memory(3L * kBlockSize, static_cast<long>(n) * kBlockSize);
+  int heap_last = n * heap_percent / 100;
+  if (heap_last > kMaxHeapBlockNumber) heap_last = kMaxHeapBlockNumber;
+  int alpha_last = heap_last + 1 + n * alpha_percent / 100;
+  // Every region needs at least one block; a configuration that leaves cons space empty is
+  // refused as too little memory, naming the number of blocks it would need.
+  if (alpha_last + 1 >= n) refuse_memory(static_cast<long>(alpha_last + 2) * kBlockSize,
+                                         static_cast<long>(n) * kBlockSize);
+  g_layout = MemoryLayout{n, heap_last, alpha_last};
+  thread_alpha_blocks();
+  thread_cons_blocks();
+  init_heap_blocks();
+  print_backspaces();
+  std::printf("Lisp up with %ld bytes free, %d%% alpha, %d%% heap.\n",
+              static_cast<long>(n) * kBlockSize, alpha_percent, heap_percent);
+}
+
+Value alloc_cell(TypeTag tag) {
+  stress_collect();
+  if (g_cons_free == kEmpty) {
+    g_in_gc = true;
+    collect();
+    g_in_gc = false;
+    if (g_cons_free == kEmpty) fatal_exit("LISP - cons cell memory exhausted.\n");
+  }
+  Value v = g_cons_free;
+  Cell* c = cell_at(v);
+  g_cons_free = c->car;
+  c->header = static_cast<std::uint16_t>((c->header & ~kTagMask) | (tag << kTagShift));
+  c->car = kEmpty;
+  c->cdr = kEmpty;
+  ++g_stats.cells_in_use;
+  return v;
+}
+
+Value alloc_atom_record() {
+  stress_collect();
+  if (g_alpha_free == kEmpty) {
+    g_in_gc = true;
+    collect();
+    g_in_gc = false;
+    if (g_alpha_free == kEmpty) fatal_exit("LISP - alpha memory exhausted.\n");
+  }
+  Value v = g_alpha_free;
+  AtomRecord* a = atom_at(v);
+  g_alpha_free = a->next_in_bucket;
+  a->header = static_cast<std::uint16_t>((a->header & ~kTagMask) | (TagAtom << kTagShift));
+  ++g_stats.atoms_in_use;
+  return v;
+}
+
+namespace {
+
+// First heap block, after the current one and wrapping round to it, with more than total
+// free bytes; -1 when there is none.
+int find_heap_block(std::uint32_t total) {
+  int last = g_layout.heap_last;
+  for (int i = 1; i <= last + 1; ++i) {
+    int b = (g_current_heap + i) % (last + 1);
+    if (heap_block(b)->free_bytes > static_cast<std::int32_t>(total)) return b;
+  }
+  return -1;
+}
+
+void choose_heap_block(std::uint32_t total) {
+  int b = find_heap_block(total);
+  if (b < 0) {
+    g_in_gc = true;
+    collect();
+    g_in_gc = false;
+    b = find_heap_block(total);
+    if (b < 0) fatal_exit("Lisp - out of heap space\n");
+  }
+  g_current_heap = b;
+  HeapBlockHeader* h = heap_block(b);
+  if (h->end - h->next < total) compact_heap_block(b);
+}
+
+}  // namespace
+
+std::uint32_t alloc_heap(std::uint32_t n) {
+  std::uint32_t total = n + 2;
+  if (n == 0 || n > static_cast<std::uint32_t>(kMaxNameLength) + 1)
+    fatal_exit("LISP-internal:attempt to allocate > 256 bytes from heap!\n");
+  stress_collect();
+#if LISP86_GC_STRESS
+  compact_heap_block(g_current_heap);
+#endif
+  HeapBlockHeader* h = heap_block(g_current_heap);
+  if (h->end - h->next < total) {
+    choose_heap_block(total);
+    h = heap_block(g_current_heap);
+  }
+  std::uint32_t obj = h->next;
+  h->next += total;
+  h->free_bytes -= static_cast<std::int32_t>(total);
+  g_stats.heap_used += total;
+  g_arena[obj] = static_cast<std::uint8_t>(n - 1);
+  g_arena[obj + 1] = static_cast<std::uint8_t>(g_current_heap);
+  return obj + 2;
+}
+
+void free_heap(std::uint32_t data_offset) {
+  std::uint32_t obj = data_offset - 2;
+  int owner = g_arena[obj + 1];
+  g_arena[obj + 1] = kReleasedOwner;
+  heap_block(owner)->free_bytes += static_cast<std::int32_t>(heap_object_total(obj));
+}
+
+}  // namespace lisp

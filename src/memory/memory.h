@@ -1,0 +1,77 @@
+// The three memory regions (heap of print names, alpha space of atom records, cons space of
+// cells), their sizing at start-up and their allocators.
+#pragma once
+
+#include <cstdint>
+
+#include "memory/value.h"
+
+namespace lisp {
+
+// Block size: the largest multiple of cell size x atom-record size not above 16384 bytes.
+inline constexpr std::uint32_t kBlockSize = (16384 / (kCellSize * kAtomSize)) * kCellSize * kAtomSize;
+inline constexpr int kDefaultBlockLimit = 50;
+inline constexpr int kMaxHeapBlockNumber = 254;
+inline constexpr int kMaxBlockLimit = 65535;
+inline constexpr std::uint8_t kReleasedOwner = 255;
+
+// Longest print name a heap object can hold.
+inline constexpr int kMaxNameLength = 255;
+
+struct HeapBlockHeader {
+  std::uint32_t start;  // arena offset of the first object
+  std::uint32_t end;    // arena offset just past the block
+  std::uint32_t next;   // first byte never used since the last compaction
+  std::int32_t free_bytes;  // end - next plus released objects not yet compacted away
+};
+static_assert(sizeof(HeapBlockHeader) == 16);
+
+struct MemoryStats {
+  std::int64_t cells_total = 0;
+  std::int64_t cells_in_use = 0;
+  std::int64_t atoms_total = 0;
+  std::int64_t atoms_in_use = 0;
+  std::int64_t heap_total = 0;
+  std::int64_t heap_used = 0;
+  std::int64_t collections = 0;
+};
+
+struct MemoryLayout {
+  int blocks = 0;        // blocks obtained
+  int heap_last = 0;     // heap blocks are 0..heap_last
+  int alpha_last = 0;    // alpha blocks are heap_last+1..alpha_last
+  // cons blocks are alpha_last+1..blocks-1
+};
+
+extern MemoryStats g_stats;
+extern MemoryLayout g_layout;
+extern bool g_in_gc;
+
+// Start-up sizing: prints "Wait..", takes up to block_limit blocks, threads the free lists and
+// prints the memory report; refuses impossible configurations with their messages.
+void size_memory(int heap_percent, int alpha_percent, int block_limit = kDefaultBlockLimit);
+
+// Frees the arena (for tests that size memory more than once).
+void release_memory();
+
+Value alloc_cell(TypeTag tag);
+Value alloc_atom_record();
+// Returns the arena offset of n usable bytes (n = name length + 1).
+std::uint32_t alloc_heap(std::uint32_t n);
+void free_heap(std::uint32_t data_offset);
+
+// Region geometry, used by the collector.
+inline std::uint32_t block_offset(int block) { return static_cast<std::uint32_t>(block) * kBlockSize; }
+HeapBlockHeader* heap_block(int block);
+int current_heap_block();
+
+// Free-list heads, owned here and rebuilt by the sweep.
+extern Value g_cons_free;
+extern Value g_alpha_free;
+
+// A heap object: one length byte (the name length, so total = byte + 3), one owner byte, data.
+inline std::uint32_t heap_object_total(std::uint32_t object_offset) {
+  return static_cast<std::uint32_t>(g_arena[object_offset]) + 3;
+}
+
+}  // namespace lisp

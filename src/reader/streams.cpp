@@ -1,0 +1,141 @@
+// The stream table and the console input buffer. Entries 0-2 are the standard streams; the
+// others hold files opened by fileopen, load and start-up. An entry's pushback slot is 0 when
+// empty and is emptied whenever the entry's stream is closed.
+#include "reader/streams.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace lisp {
+
+namespace {
+
+struct StreamEntry {
+  std::FILE* file = nullptr;
+  std::uint32_t serial = 0;
+  bool open = false;
+};
+
+StreamEntry g_streams[kStreamTableSize];
+std::uint8_t g_pushback[kStreamTableSize];
+std::uint32_t g_next_serial = 1;
+
+constexpr long kConsoleBufferSize = 4096;
+char g_console_buffer[kConsoleBufferSize];
+long g_console_pos = 0;
+long g_console_len = 0;
+bool g_console_eof = false;
+
+long read_standard_input(char* buffer, long size) {
+  for (;;) {
+    ssize_t n = ::read(0, buffer, static_cast<std::size_t>(size));
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) return 0;
+  }
+}
+
+ConsoleSource g_console_source = read_standard_input;
+
+void init_standard_streams() {
+  if (g_streams[kStdin].open) return;
+  g_streams[kStdin] = {stdin, 0, true};
+  g_streams[kStdout] = {stdout, 0, true};
+  g_streams[kStderr] = {stderr, 0, true};
+}
+
+int console_getc() {
+  if (g_console_pos < g_console_len) return static_cast<unsigned char>(g_console_buffer[g_console_pos++]);
+  if (g_console_eof) return -1;
+  std::fflush(stdout);
+  long n = g_console_source(g_console_buffer, kConsoleBufferSize);
+  if (n <= 0) {
+    g_console_eof = true;
+    g_console_pos = g_console_len = 0;
+    return -1;
+  }
+  g_console_len = n;
+  g_console_pos = 1;
+  return static_cast<unsigned char>(g_console_buffer[0]);
+}
+
+bool valid_mode(const char* mode) {
+  if (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a') return false;
+  return mode[1] == '\0' || (mode[1] == '+' && mode[2] == '\0');
+}
+
+}  // namespace
+
+int open_stream(const char* name, const char* mode) {
+  init_standard_streams();
+  if (!valid_mode(mode)) return -1;
+  int s = -1;
+  for (int i = 3; i < kStreamTableSize; ++i) {
+    if (!g_streams[i].open) {
+      s = i;
+      break;
+    }
+  }
+  if (s < 0) return -1;
+  std::FILE* f = std::fopen(name, mode);
+  if (f == nullptr) return -1;
+  g_streams[s] = {f, g_next_serial++, true};
+  g_pushback[s] = 0;
+  return s;
+}
+
+void close_stream(int s) {
+  g_pushback[s] = 0;
+  if (s < 3 || !g_streams[s].open) return;
+  std::fclose(g_streams[s].file);
+  g_streams[s].file = nullptr;
+  g_streams[s].open = false;
+}
+
+bool stream_is_open(int s) {
+  init_standard_streams();
+  return s >= 0 && s < kStreamTableSize && g_streams[s].open;
+}
+
+std::FILE* stream_file(int s) {
+  init_standard_streams();
+  return g_streams[s].file;
+}
+
+std::uint32_t stream_handle(int s) { return (g_streams[s].serial << 5) | static_cast<std::uint32_t>(s); }
+
+int stream_of_handle(std::uint32_t handle) {
+  int s = static_cast<int>(handle & 31u);
+  if (s >= kStreamTableSize || !stream_is_open(s) || g_streams[s].serial != (handle >> 5)) return -1;
+  return s;
+}
+
+void close_all_streams() {
+  for (int i = 3; i < kStreamTableSize; ++i) close_stream(i);
+  std::fflush(stdout);
+}
+
+int read_char(int s) {
+  if (g_pushback[s] != 0) {
+    int c = g_pushback[s];
+    g_pushback[s] = 0;
+    return c;
+  }
+  if (s == kStdin) return console_getc();
+  return std::getc(g_streams[s].file);
+}
+
+void unread_char(int c, int s) { g_pushback[s] = static_cast<std::uint8_t>(c); }
+
+void reset_console_input() {
+  g_console_pos = g_console_len = 0;
+  g_console_eof = false;
+  g_pushback[kStdin] = 0;
+}
+
+void set_console_source(ConsoleSource source) {
+  g_console_source = source != nullptr ? source : read_standard_input;
+}
+
+}  // namespace lisp

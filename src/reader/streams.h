@@ -1,0 +1,37 @@
+// The stream table: console input, standard output and the files opened by the program, each
+// with the one-character pushback slot that the reader and readc share.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace lisp {
+
+inline constexpr int kStreamTableSize = 20;
+inline constexpr int kStdin = 0;
+inline constexpr int kStdout = 1;
+inline constexpr int kStderr = 2;
+
+// Opens a file by name with a mode of r, w or a, optionally followed by +; returns the stream
+// number, or -1 when the mode is not one of these, the table is full or the open fails.
+int open_stream(const char* name, const char* mode);
+void close_stream(int s);
+bool stream_is_open(int s);
+std::FILE* stream_file(int s);
+// A handle that names one opening of a stream, so that a port cannot reach a later stream
+// that reuses its table entry.
+std::uint32_t stream_handle(int s);
+int stream_of_handle(std::uint32_t handle);  // -1 when that opening has been closed
+void close_all_streams();
+
+// Characters 0-255, or -1 at end of input; the pushback slot is honoured.
+int read_char(int s);
+void unread_char(int c, int s);
+
+// The console: standard input, read through a source that flushes standard output first.
+void reset_console_input();
+// Replaces how console lines are obtained (for the line editor); returns bytes read, 0 at end.
+using ConsoleSource = long (*)(char* buffer, long size);
+void set_console_source(ConsoleSource source);
+
+}  // namespace lisp

@@ -1,0 +1,83 @@
+// The read-eval-print loop and the recovery that follows every error. Errors arrive here as a
+// TopLevelTransfer; the bindings of the abandoned evaluation stay in force at "er>" until
+// console input ends there.
+#include "toplevel/repl.h"
+
+#include <cstdio>
+
+#include "eval/binding.h"
+#include "eval/errors.h"
+#include "eval/eval.h"
+#include "memory/collector.h"
+#include "memory/control.h"
+#include "memory/roots.h"
+#include "reader/lexer.h"
+#include "reader/parser.h"
+#include "reader/printer.h"
+#include "reader/streams.h"
+
+namespace lisp {
+
+int command_file = -1;
+bool show_stats = false;
+
+void report_interrupt() {
+  std::fputs("\n--- Interrupted ---\n", stdout);
+  hold_capture();
+  break_counter = 0;
+  mark_reset();
+  g_trace_depth = 0;
+  return_to_top_level();
+}
+
+void read_eval_print(int stream, bool interactive, bool stats, const char* prompt) {
+  for (;;) {
+    if (interactive) {
+      std::fputs(prompt, stdout);
+      std::fflush(stdout);
+    }
+    current_token = next_token(stream, token_text);
+    if (current_token == TokenEnd) return;
+    Value expression = (current_token == TokenAtom || current_token == TokenNumber)
+                           ? token_value()
+                           : read_datum(stream);
+    if (stream == kStdin) break_counter = 0;
+    Value value = eval(expression);
+    if (interactive) {
+      print_value(kStdout, value, true, kEmpty);
+      std::fputc('\n', stdout);
+    }
+    if (g_mark_top != 0) {
+      std::fputs("--- Internal: Bad Mark Stack Top (missing pop?) ---\n", stdout);
+      mark_reset();
+      return_to_top_level();
+    }
+    if (stats) print_gc_statistics();
+  }
+}
+
+void run_console_levels(bool starting_with_error) {
+  bool error = starting_with_error;
+  for (;;) {
+    try {
+      if (error) {
+        if (command_file >= 0) {
+          close_stream(command_file);
+          command_file = -1;
+        }
+        reset_reader();
+        read_eval_print(kStdin, true, show_stats, "er>");
+        reset_all_bindings();
+        error = false;
+      }
+      reset_console_input();
+      reset_reader();
+      read_eval_print(kStdin, true, show_stats, "-->");
+      return;
+    } catch (const TopLevelTransfer&) {
+      error = true;
+    }
+  }
+}
+
+}  // namespace lisp

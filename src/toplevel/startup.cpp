@@ -1,0 +1,164 @@
+// Start-up: break handler, banner, memory sizing from the environment, the Lisp world, the
+// command-line files and then the console levels.
+#include "toplevel/startup.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "atoms/atoms.h"
+#include "atoms/registry.h"
+#include "memory/control.h"
+#include "memory/memory.h"
+#include "memory/roots.h"
+#include "reader/lexer.h"
+#include "reader/streams.h"
+#include "screen/screen.h"
+#include "toplevel/repl.h"
+
+extern char** environ;
+
+namespace lisp {
+
+namespace {
+
+char env_value_buffer[256];
+struct sigaction g_saved_sigint;
+bool g_break_installed = false;
+
+extern "C" void break_handler(int) { break_counter = break_counter + 1; }
+
+// The environment as one block of NAME=value strings ended by an empty string, as the
+// lookup reads it byte by byte.
+int env_byte(std::size_t index, std::size_t& entry, std::size_t& entry_start) {
+  while (environ != nullptr && environ[entry] != nullptr) {
+    std::size_t len = std::strlen(environ[entry]) + 1;
+    if (index < entry_start + len) return static_cast<unsigned char>(environ[entry][index - entry_start]);
+    entry_start += len;
+    ++entry;
+  }
+  return 0;
+}
+
+int block_limit_setting() {
+  const char* text = env_lookup_setting("LISP%BLOCKS");
+  if (text == nullptr) return kDefaultBlockLimit;
+  char* end = nullptr;
+  long n = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || n <= 0) return kDefaultBlockLimit;
+  return n > kMaxBlockLimit ? kMaxBlockLimit : static_cast<int>(n);
+}
+
+int percent_setting(const char* name, int fallback) {
+  int n = parse_decimal(env_lookup_setting(name));
+  return n <= 0 ? fallback : n;
+}
+
+void run_command_line(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* word = argv[i];
+    if (std::strcmp(word, "+s") == 0) {
+      show_stats = true;
+    } else if (std::strcmp(word, "-s") == 0) {
+      show_stats = false;
+    } else {
+      int s = open_stream(word, "r");
+      if (s < 0) {
+        std::printf("Lisp : can't open %s\n", word);
+        continue;
+      }
+      command_file = s;
+      reset_reader();
+      read_eval_print(s, false, show_stats, nullptr);
+      close_stream(s);
+      command_file = -1;
+    }
+  }
+}
+
+}  // namespace
+
+const char* env_lookup(const char* name) {
+  env_value_buffer[255] = '\0';
+  std::size_t entry = 0, entry_start = 0;
+  std::size_t i = 0;
+  while (i < 20000) {
+    std::size_t j = 0;
+    int b = env_byte(i, entry, entry_start);
+    while (name[j] != '\0' && b == static_cast<unsigned char>(name[j])) {
+      ++i;
+      ++j;
+      b = env_byte(i, entry, entry_start);
+    }
+    ++i;
+    if (b == '=' && name[j] == '\0') {
+      std::size_t k = 0;
+      for (; k < 255; ++k, ++i) {
+        env_value_buffer[k] = static_cast<char>(env_byte(i, entry, entry_start));
+        if (env_value_buffer[k] == '\0') break;
+      }
+      return env_value_buffer;
+    }
+    while (b != 0) b = env_byte(i++, entry, entry_start);
+    if (env_byte(i, entry, entry_start) == 0) return nullptr;
+  }
+  return nullptr;
+}
+
+const char* env_lookup_setting(const char* name) {
+  const char* v = env_lookup(name);
+  if (v != nullptr) return v;
+  std::string alt(name);
+  for (char& c : alt)
+    if (c == '%') c = '_';
+  return env_lookup(alt.c_str());
+}
+
+int parse_decimal(const char* text) {
+  if (text == nullptr) return 0;
+  std::int16_t n = 0;
+  for (const char* p = text; *p; ++p) n = static_cast<std::int16_t>(n * 10 + (*p - '0'));
+  return n;
+}
+
+void install_break_handler() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = break_handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  if (sigaction(SIGINT, &sa, &g_saved_sigint) == 0) g_break_installed = true;
+}
+
+void restore_break_handler() {
+  if (g_break_installed) sigaction(SIGINT, &g_saved_sigint, nullptr);
+  g_break_installed = false;
+}
+
+void run_lisp(int argc, char** argv) {
+  install_break_handler();
+  init_stack_limit();
+  g_exit_hooks.close_files = close_all_streams;
+  g_exit_hooks.restore_break = restore_break_handler;
+  g_exit_hooks.restore_display = restore_text_mode;
+  std::fputs(kBanner, stdout);
+  show_stats = false;
+  int alpha = percent_setting("LISP%ALPH", 25);
+  int heap = percent_setting("LISP%HEAP", 15);
+  size_memory(heap, alpha, block_limit_setting());
+  clear_atom_table();
+  init_builtins();
+  command_file = -1;
+  bool failed = false;
+  try {
+    run_command_line(argc, argv);
+  } catch (const TopLevelTransfer&) {
+    failed = true;
+  }
+  run_console_levels(failed);
+  exit_program(true);
+}
+
+}  // namespace lisp

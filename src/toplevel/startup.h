@@ -1,0 +1,21 @@
+// Start-up, options, the environment lookup and the break handler.
+#pragma once
+
+namespace lisp {
+
+inline constexpr const char* kBanner = "lisp86 version 0.1\n";
+
+// The whole life of the interpreter; returns only through exit_program (a ProgramExit).
+[[noreturn]] void run_lisp(int argc, char** argv);
+
+// The value of the environment variable with exactly that name (at most 255 characters, in a
+// buffer that the next lookup overwrites), or nullptr.
+const char* env_lookup(const char* name);
+// env_lookup of the name, or of the same name with "_" for "%" when the first is absent.
+const char* env_lookup_setting(const char* name);
+int parse_decimal(const char* text);
+
+void install_break_handler();
+void restore_break_handler();
+
+}  // namespace lisp
