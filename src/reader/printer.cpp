@@ -2,6 +2,7 @@
 // lists are walked along cdr without recursion and recurse only into elements that are lists.
 #include "reader/printer.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "builtins/numbers.h"
@@ -13,6 +14,15 @@ namespace lisp {
 
 void print_number(std::FILE* out, float f) {
   double x = f;
+  // The C library's spellings vary ("-nan", "infinity"); these three are the system's own.
+  if (std::isnan(x)) {
+    std::fputs("nan", out);
+    return;
+  }
+  if (std::isinf(x)) {
+    std::fputs(x > 0 ? "inf" : "-inf", out);
+    return;
+  }
   double i = to_int16(x);
   if (x - i != 0.0)
     std::fprintf(out, "%f", x);
