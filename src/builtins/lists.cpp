@@ -1,6 +1,5 @@
-// List and predicate built-ins, the c{a|d}*r names and the shared list routines.
-// No built-in here changes a cell that existed before the call; new lists are built front to
-// back with their head registered, so a collection during the build keeps every cell made.
+// List and predicate built-ins, the c{a|d}*r names and the shared list routines. No cell that
+// existed before a call is changed; new lists are built front to back with the head registered.
 #include "builtins/lists.h"
 
 #include <cstdint>

@@ -12,7 +12,9 @@ void return_to_top_level() { throw TopLevelTransfer{}; }
 
 void exit_program(bool restore_display) {
   if (restore_display && g_exit_hooks.restore_display) g_exit_hooks.restore_display();
+  if (g_exit_hooks.shutdown_display) g_exit_hooks.shutdown_display();
   std::fflush(stdout);
+  if (g_exit_hooks.close_console) g_exit_hooks.close_console();
   if (g_exit_hooks.close_files) g_exit_hooks.close_files();
   if (g_exit_hooks.restore_break) g_exit_hooks.restore_break();
   throw ProgramExit{0};

@@ -31,6 +31,8 @@ struct ExitHooks {
   void (*close_files)() = nullptr;
   void (*restore_break)() = nullptr;
   void (*restore_display)() = nullptr;
+  void (*shutdown_display)() = nullptr;  // on every way out: picture, window, terminal
+  void (*close_console)() = nullptr;  // the line editor: saves its history
 };
 extern ExitHooks g_exit_hooks;
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace lisp {
 
@@ -37,6 +38,11 @@ long read_standard_input(char* buffer, long size) {
 }
 
 ConsoleSource g_console_source = read_standard_input;
+ConsoleWaitHook g_console_wait_hook = nullptr;
+
+bool g_editor_prompts = false;
+std::string g_editor_prompt;
+bool g_editor_prompt_shown = false;
 
 void init_standard_streams() {
   if (g_streams[kStdin].open) return;
@@ -49,6 +55,7 @@ int console_getc() {
   if (g_console_pos < g_console_len) return static_cast<unsigned char>(g_console_buffer[g_console_pos++]);
   if (g_console_eof) return -1;
   std::fflush(stdout);
+  if (g_console_wait_hook != nullptr) g_console_wait_hook();
   long n = g_console_source(g_console_buffer, kConsoleBufferSize);
   if (n <= 0) {
     g_console_eof = true;
@@ -136,6 +143,29 @@ void reset_console_input() {
 
 void set_console_source(ConsoleSource source) {
   g_console_source = source != nullptr ? source : read_standard_input;
+}
+
+void set_console_wait_hook(ConsoleWaitHook hook) { g_console_wait_hook = hook; }
+
+void console_prompt(const char* prompt) {
+  bool line_pending = g_console_pos < g_console_len;
+  if (!g_editor_prompts || line_pending) {
+    std::fputs(prompt, stdout);
+    std::fflush(stdout);
+  }
+  g_editor_prompt = prompt;
+  g_editor_prompt_shown = line_pending;
+}
+
+void set_console_editor_prompts(bool editor_shows_them) { g_editor_prompts = editor_shows_them; }
+
+const char* take_console_prompt(bool& shown) {
+  static std::string taken;
+  taken.swap(g_editor_prompt);
+  g_editor_prompt.clear();
+  shown = g_editor_prompt_shown;
+  g_editor_prompt_shown = false;
+  return taken.c_str();
 }
 
 }  // namespace lisp

@@ -33,5 +33,18 @@ void reset_console_input();
 // Replaces how console lines are obtained (for the line editor); returns bytes read, 0 at end.
 using ConsoleSource = long (*)(char* buffer, long size);
 void set_console_source(ConsoleSource source);
+// Called each time the console is about to wait for input (the display refreshes itself).
+using ConsoleWaitHook = void (*)();
+void set_console_wait_hook(ConsoleWaitHook hook);
+
+// Shows the prompt before the next console read: printed and flushed at once, or, while a line
+// editor shows the prompts itself, kept for the editor's next line. A prompt given while the
+// current line still holds unread characters is printed at once in either case.
+void console_prompt(const char* prompt);
+void set_console_editor_prompts(bool editor_shows_them);
+// For the line editor: the prompt of the line it is about to read, and "" for every later line
+// until console_prompt is called again. `shown` is set when the prompt is already on the screen
+// (printed at once) and the cursor stands right after it.
+const char* take_console_prompt(bool& shown);
 
 }  // namespace lisp

@@ -15,6 +15,7 @@
 #include "reader/parser.h"
 #include "reader/printer.h"
 #include "reader/streams.h"
+#include "toplevel/load.h"
 
 namespace lisp {
 
@@ -32,10 +33,7 @@ void report_interrupt() {
 
 void read_eval_print(int stream, bool interactive, bool stats, const char* prompt) {
   for (;;) {
-    if (interactive) {
-      std::fputs(prompt, stdout);
-      std::fflush(stdout);
-    }
+    if (interactive) console_prompt(prompt);
     current_token = next_token(stream, token_text);
     if (current_token == TokenEnd) return;
     Value expression = (current_token == TokenAtom || current_token == TokenNumber)
@@ -61,6 +59,7 @@ void run_console_levels(bool starting_with_error) {
   for (;;) {
     try {
       if (error) {
+        close_abandoned_loads();
         if (command_file >= 0) {
           close_stream(command_file);
           command_file = -1;

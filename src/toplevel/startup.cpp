@@ -16,6 +16,8 @@
 #include "reader/lexer.h"
 #include "reader/streams.h"
 #include "screen/screen.h"
+#include "screen/video.h"
+#include "toplevel/line_editor.h"
 #include "toplevel/repl.h"
 
 extern char** environ;
@@ -143,6 +145,9 @@ void run_lisp(int argc, char** argv) {
   g_exit_hooks.close_files = close_all_streams;
   g_exit_hooks.restore_break = restore_break_handler;
   g_exit_hooks.restore_display = restore_text_mode;
+  g_exit_hooks.shutdown_display = shutdown_display;
+  start_display();
+  g_exit_hooks.close_console = stop_line_editor;
   std::fputs(kBanner, stdout);
   show_stats = false;
   int alpha = percent_setting("LISP%ALPH", 25);
@@ -150,6 +155,7 @@ void run_lisp(int argc, char** argv) {
   size_memory(heap, alpha, block_limit_setting());
   clear_atom_table();
   init_builtins();
+  start_line_editor();
   command_file = -1;
   bool failed = false;
   try {

@@ -1,0 +1,37 @@
+// Text modes on a terminal: the control sequences that clear it, place its cursor and give
+// the cursor the shape the program asked for, and the ones that leave it as the user had it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace lisp {
+
+enum CursorShape { CursorHidden, CursorBlock, CursorUnderline };
+
+// How a cursor of scan lines start..end looks in a character cell of cell_height lines: the
+// cursor is off when bits 6-5 of start are 01; otherwise a cursor that covers at least half
+// the cell is a block and a thinner one an underline (start beyond end wraps round the cell).
+CursorShape cursor_shape(std::uint8_t start, std::uint8_t end, int cell_height);
+
+class TerminalScreen {
+ public:
+  explicit TerminalScreen(std::FILE* out) : out_(out) {}
+
+  // A text mode was set: the terminal is cleared, its cursor goes home and gets back the
+  // look the terminal gives it.
+  void text_mode_set();
+  void cursor_position(int row, int column);
+  void cursor_type(std::uint8_t start, std::uint8_t end, int cell_height);
+  // Undoes whatever was changed about the cursor; nothing is written when nothing was.
+  void restore();
+
+ private:
+  void restore_cursor_look();
+
+  std::FILE* out_;
+  bool hidden_ = false;   // the cursor was made invisible
+  bool shaped_ = false;   // the cursor was given a shape of ours
+};
+
+}  // namespace lisp

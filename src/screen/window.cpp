@@ -1,0 +1,361 @@
+// The SDL window and the display thread that owns it. The interpreter and the thread share
+// the request record and its answer (under one mutex), a changed flag, and the framebuffer,
+// whose bytes are atomic. The thread makes the window match the latest request, redraws it
+// when the framebuffer changed (at most every kFrameMs) and when the window system asks, and
+// answers each request once it is carried out, so that a mode set or a prompt returns only
+// when the screen shows what it should. Without SDL there is no window and no thread.
+#include "screen/window.h"
+
+#include <algorithm>
+
+#if LISP86_HAVE_SDL2
+#include <SDL.h>
+#include <pthread.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+#endif
+
+namespace lisp {
+
+WindowScale window_scale(int width, int height, int desktop_width, int desktop_height) {
+  WindowScale base{640 / width, 400 / height};
+  int across = width * base.x, down = height * base.y;
+  int k = std::min(desktop_width * 9 / 10 / across, desktop_height * 9 / 10 / down);
+  k = std::clamp(k, 1, 3);
+  return {base.x * k, base.y * k};
+}
+
+#if LISP86_HAVE_SDL2
+
+namespace {
+
+constexpr int kFrameMs = 20;     // the least time between two redraws of a changing picture
+constexpr int kWakeMs = 25;      // how often the thread looks at the changed flag
+constexpr auto kAnswerWait = std::chrono::seconds(3);  // a stuck display never stops Lisp
+
+// The window the interpreter wants: a state, not a queue of commands, so the thread only
+// has to make the screen match the latest one.
+struct WindowRequest {
+  std::uint64_t serial = 0;       // bumped by every request
+  std::uint64_t open_serial = 0;  // bumped by every window_show
+  bool open = false;
+  bool quit = false;
+  int mode = 0;
+  int width = 0, height = 0, colours = 0;
+  const Rgb* palette = nullptr;
+  const std::atomic<std::uint8_t>* pixels = nullptr;
+};
+
+struct WindowAnswer {
+  std::uint64_t serial = 0;  // the last request carried out
+  bool failed = false;       // SDL could not start: there will never be a window
+  bool open = false;
+};
+
+struct Shared {
+  std::mutex lock;
+  std::condition_variable answered;
+  WindowRequest request;
+  WindowAnswer answer;
+  std::atomic<bool> changed{false};
+  std::atomic<bool> sdl_ready{false};
+  std::thread thread;
+  bool unavailable = false;  // no display server, or SDL failed once: never try again
+  bool drawn_since_sync = false;  // the interpreter's own note: a dot since the last answer
+
+  ~Shared();
+};
+
+Shared g_shared;
+
+// ---------------------------------------------------------------------------
+// The display thread's side.
+
+struct ShownWindow {
+  SDL_Window* window = nullptr;
+  SDL_Surface* canvas = nullptr;  // ARGB8888 at the window's size, blitted to the window
+  int mode = -1, width = 0, height = 0;
+  WindowScale scale{1, 1};
+  std::uint64_t closed_by_user = 0;  // the open_serial whose window the user closed
+  Uint32 last_present = 0;
+};
+
+// A reply from the display server proves that it has carried out everything sent before.
+void sync_with_display_server() {
+  SDL_Rect bounds;
+  SDL_GetDisplayUsableBounds(0, &bounds);
+}
+
+void destroy_window(ShownWindow& w) {
+  if (w.window == nullptr) return;
+  SDL_FreeSurface(w.canvas);
+  SDL_DestroyWindow(w.window);
+  w.canvas = nullptr;
+  w.window = nullptr;
+  w.mode = -1;
+  sync_with_display_server();
+}
+
+void window_title(char* title, std::size_t size, int mode) {
+  std::snprintf(title, size, "lisp86 - mode %d", mode);
+}
+
+void create_window(ShownWindow& w, const WindowRequest& r) {
+  int desktop_width = 1024, desktop_height = 768;
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    desktop_width = desktop.w;
+    desktop_height = desktop.h;
+  }
+  w.scale = window_scale(r.width, r.height, desktop_width, desktop_height);
+  char title[40];
+  window_title(title, sizeof title, r.mode);
+  int across = r.width * w.scale.x, down = r.height * w.scale.y;
+  w.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, across, down,
+                              SDL_WINDOW_SHOWN);
+  if (w.window == nullptr) return;
+  w.canvas = SDL_CreateRGBSurfaceWithFormat(0, across, down, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (w.canvas == nullptr) {
+    destroy_window(w);
+    return;
+  }
+  w.mode = r.mode;
+  w.width = r.width;
+  w.height = r.height;
+}
+
+// Scales the framebuffer into the canvas, one framebuffer row at a time, and shows it.
+void present(ShownWindow& w, const WindowRequest& r) {
+  if (w.window == nullptr) return;
+  g_shared.changed.store(false, std::memory_order_relaxed);
+  Uint32 colour[16] = {};
+  for (int i = 0; i < r.colours; ++i)
+    colour[i] = SDL_MapRGB(w.canvas->format, r.palette[i].r, r.palette[i].g, r.palette[i].b);
+  auto* base = static_cast<std::uint8_t*>(w.canvas->pixels);
+  for (int y = 0; y < r.height; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(y) * w.scale.y * w.canvas->pitch);
+    for (int x = 0; x < r.width; ++x) {
+      int index = r.pixels[y * r.width + x].load(std::memory_order_relaxed) & (r.colours - 1);
+      std::fill_n(row + x * w.scale.x, w.scale.x, colour[index]);
+    }
+    for (int copy = 1; copy < w.scale.y; ++copy)
+      std::memcpy(base + (static_cast<std::size_t>(y) * w.scale.y + copy) * w.canvas->pitch, row,
+                  static_cast<std::size_t>(w.canvas->w) * 4);
+  }
+  SDL_Surface* target = SDL_GetWindowSurface(w.window);
+  if (target == nullptr) return;
+  SDL_BlitSurface(w.canvas, nullptr, target, nullptr);
+  SDL_UpdateWindowSurface(w.window);
+  w.last_present = SDL_GetTicks();
+}
+
+// Makes the window what the request asks for and shows the framebuffer in it.
+void carry_out(ShownWindow& w, const WindowRequest& r) {
+  bool wanted = r.open && r.open_serial != w.closed_by_user;
+  if (!wanted) {
+    destroy_window(w);
+    return;
+  }
+  if (w.window != nullptr && (r.width != w.width || r.height != w.height)) destroy_window(w);
+  if (w.window == nullptr) {
+    create_window(w, r);
+  } else if (r.mode != w.mode) {
+    char title[40];
+    window_title(title, sizeof title, r.mode);
+    SDL_SetWindowTitle(w.window, title);
+    w.mode = r.mode;
+  }
+  present(w, r);
+  sync_with_display_server();
+}
+
+void handle_event(const SDL_Event& e, ShownWindow& w, const WindowRequest& r) {
+  if (e.type == SDL_QUIT ||
+      (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+    // The user closed the window: it stays closed until the program sets a mode again.
+    w.closed_by_user = r.open_serial;
+    destroy_window(w);
+  } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+    present(w, r);
+  }
+}
+
+void answer(std::uint64_t serial, bool open) {
+  {
+    std::lock_guard<std::mutex> hold(g_shared.lock);
+    g_shared.answer.serial = serial;
+    g_shared.answer.open = open;
+  }
+  g_shared.answered.notify_all();
+}
+
+void display_thread_main() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    {
+      std::lock_guard<std::mutex> hold(g_shared.lock);
+      g_shared.answer.failed = true;
+    }
+    g_shared.answered.notify_all();
+    return;
+  }
+  g_shared.sdl_ready.store(true);
+  ShownWindow w;
+  WindowRequest r;
+  std::uint64_t done = 0;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> hold(g_shared.lock);
+      r = g_shared.request;
+    }
+    if (r.quit) break;
+    if (r.serial != done) {
+      carry_out(w, r);
+      done = r.serial;
+      answer(done, w.window != nullptr);
+    } else if (w.window != nullptr && g_shared.changed.load(std::memory_order_relaxed) &&
+               SDL_GetTicks() - w.last_present >= static_cast<Uint32>(kFrameMs)) {
+      present(w, r);
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, kWakeMs)) {
+      do handle_event(e, w, r);
+      while (SDL_PollEvent(&e));
+    }
+  }
+  destroy_window(w);
+  g_shared.sdl_ready.store(false);
+  SDL_Quit();
+  answer(r.serial, false);
+}
+
+// ---------------------------------------------------------------------------
+// The interpreter's side.
+
+bool display_server_named() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+// The thread takes no signals: the break key is counted by the interpreter's own handler.
+void start_display_thread() {
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  g_shared.thread = std::thread(display_thread_main);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+bool thread_running() { return g_shared.thread.joinable() && !g_shared.unavailable; }
+
+void wake_display_thread() {
+  if (!g_shared.sdl_ready.load()) return;  // the thread reads the request before it waits
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_USEREVENT;
+  SDL_PushEvent(&e);
+}
+
+// Updates the request, wakes the thread and waits until it has carried the request out;
+// true when the window is then open.
+template <typename Change>
+bool send_request(Change change) {
+  std::unique_lock<std::mutex> hold(g_shared.lock);
+  change(g_shared.request);
+  std::uint64_t serial = ++g_shared.request.serial;
+  hold.unlock();
+  wake_display_thread();
+  hold.lock();
+  g_shared.answered.wait_for(hold, kAnswerWait, [serial] {
+    return g_shared.answer.failed || g_shared.answer.serial >= serial;
+  });
+  if (g_shared.answer.failed) {
+    g_shared.unavailable = true;
+    hold.unlock();
+    g_shared.thread.join();
+    return false;
+  }
+  return g_shared.answer.open;
+}
+
+Shared::~Shared() {
+  if (thread.joinable()) window_shutdown();
+}
+
+}  // namespace
+
+bool window_support() { return true; }
+
+bool window_show(const EmulatedDisplay& display) {
+  if (g_shared.unavailable) return false;
+  if (!g_shared.thread.joinable()) {
+    if (!display_server_named()) {
+      g_shared.unavailable = true;
+      return false;
+    }
+    start_display_thread();
+  }
+  const VideoMode& mode = display.info();
+  return send_request([&](WindowRequest& r) {
+    r.open = true;
+    ++r.open_serial;
+    r.mode = display.mode();
+    r.width = mode.width;
+    r.height = mode.height;
+    r.colours = mode.colours;
+    r.palette = mode.palette;
+    r.pixels = display.pixels();
+  });
+}
+
+void window_mark_changed() {
+  g_shared.changed.store(true, std::memory_order_relaxed);
+  g_shared.drawn_since_sync = true;
+}
+
+void window_present_now() {
+  if (!thread_running() || !g_shared.request.open || !g_shared.drawn_since_sync) return;
+  g_shared.drawn_since_sync = false;
+  send_request([](WindowRequest&) {});
+}
+
+void window_close() {
+  if (thread_running() && g_shared.request.open) send_request([](WindowRequest& r) { r.open = false; });
+}
+
+void window_shutdown() {
+  if (!g_shared.thread.joinable()) return;
+  {
+    std::lock_guard<std::mutex> hold(g_shared.lock);
+    g_shared.request.quit = true;
+    ++g_shared.request.serial;
+  }
+  wake_display_thread();
+  g_shared.thread.join();
+  g_shared.request.open = false;
+}
+
+#else
+
+bool window_support() { return false; }
+bool window_show(const EmulatedDisplay&) { return false; }
+void window_mark_changed() {}
+void window_present_now() {}
+void window_close() {}
+void window_shutdown() {}
+
+#endif
+
+}  // namespace lisp

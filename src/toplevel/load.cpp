@@ -1,0 +1,91 @@
+// Loading files. Each load in progress has its stream on a small stack, so that the recovery
+// after an error can close the streams of the loads it abandoned; a load that reaches the end
+// of its file closes its own stream and pops it.
+#include "toplevel/load.h"
+
+#include <cstdio>
+#include <string>
+
+#include "atoms/atoms.h"
+#include "builtins/args.h"
+#include "eval/eval.h"
+#include "memory/roots.h"
+#include "reader/lexer.h"
+#include "reader/parser.h"
+#include "reader/streams.h"
+#include "toplevel/startup.h"
+
+namespace lisp {
+
+namespace {
+
+constexpr std::size_t kMaxPathLength = 255;
+
+// Loads nest at most as deep as there are stream table entries.
+int g_load_streams[kStreamTableSize];
+int g_load_depth = 0;
+
+// Opens the first candidate that exists, for reading; path receives its name.
+int open_candidate(const char* name, std::string& path) {
+  std::string candidates[6] = {name, std::string(name) + ".l"};
+  int count = 2;
+  if (const char* lib = env_lookup_setting("LISP%LIB")) {
+    // The library directory with the backslash separator first, then the separator of the
+    // platform the interpreter runs on.
+    std::string dir(lib);
+    for (const char* sep : {"\\", "/"}) {
+      candidates[count++] = dir + sep + name;
+      candidates[count++] = dir + sep + name + ".l";
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    if (candidates[i].size() > kMaxPathLength) continue;
+    int s = open_stream(candidates[i].c_str(), "r");
+    if (s >= 0) {
+      path = candidates[i];
+      return s;
+    }
+  }
+  return -1;
+}
+
+// Reads and evaluates every expression of the stream, dropping the values.
+void evaluate_stream(int s) {
+  Value expression = kEmpty;
+  Root r_expr(expression);
+  for (;;) {
+    current_token = next_token(s, token_text);
+    if (current_token == TokenEnd) return;
+    expression = (current_token == TokenAtom || current_token == TokenNumber) ? token_value()
+                                                                              : read_datum(s);
+    eval(expression);
+  }
+}
+
+}  // namespace
+
+int load_file(const char* name) {
+  std::string path;
+  int s = open_candidate(name, path);
+  if (s < 0) return 0;
+  g_load_streams[g_load_depth++] = s;
+  std::printf("--- loading [%s] ---\n", path.c_str());
+  evaluate_stream(s);
+  close_stream(s);
+  --g_load_depth;
+  return 1;
+}
+
+void close_abandoned_loads() {
+  while (g_load_depth > 0) close_stream(g_load_streams[--g_load_depth]);
+}
+
+// (load name)
+Value builtin_load(Value args) {
+  Value file = atom_arg(one_arg(args, "load"), "load");
+  // The name is copied: evaluating the file creates atoms, which can move print names.
+  std::string name(print_name(file));
+  return load_file(name.c_str()) ? g_t : g_nil;
+}
+
+}  // namespace lisp

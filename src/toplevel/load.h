@@ -1,0 +1,19 @@
+// Loading files: the load built-in, the search for the file and the streams of loads that are
+// still in progress when an error abandons them.
+#pragma once
+
+#include "memory/value.h"
+
+namespace lisp {
+
+// Finds the file (the name, the name with ".l", and both under the library directory) and
+// evaluates its expressions silently; 1 when a file was found and read, 0 when none opened.
+int load_file(const char* name);
+
+// Closes the streams of every load in progress; the recovery after an error calls it, since
+// the error has abandoned all of them.
+void close_abandoned_loads();
+
+Value builtin_load(Value args);
+
+}  // namespace lisp
