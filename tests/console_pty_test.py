@@ -218,8 +218,9 @@ RUNNING: list[Session] = []
 def start(binary: str, home: str, extra_env: dict[str, str] | None = None) -> Session:
     s = Session(binary, home, extra_env)
     RUNNING.append(s)
+    # "Wait.." is printed and then backed over by the memory report.
     s.wait_lines("lisp86 version 0.1",
-                 "Wait..Lisp up with 814000 bytes free, 25% alpha, 15% heap.", "-->")
+                 "Lisp up with 814000 bytes free, 25% alpha, 15% heap.", "-->")
     return s
 
 
@@ -309,8 +310,8 @@ def case_interrupts_and_levels(binary: str, home: str) -> None:
     s.type("(boundp 'typed-then-broken)" + ENTER)
     s.wait_lines("-->(boundp 'typed-then-broken)", "nil", "-->")
     # A running loop is interrupted; its message appears once it has visibly started.
-    s.type("(prog () (patom 'running) loop (go loop))" + ENTER)
-    s.wait_for(lambda lines: lines[-1].startswith("running"), "the loop to start")
+    s.type("(prog () (patom 'running) (patom (ascii 10)) loop (go loop))" + ENTER)
+    s.wait_lines("running", "")
     s.type(CTRL_C)
     s.wait_lines("--- Interrupted ---", "er>")
     # The error level works like the normal one, and Ctrl-D leaves it for "-->".
@@ -328,10 +329,11 @@ def case_console_reading(binary: str, home: str) -> None:
     # Two expressions on one line: each result is followed by its prompt.
     s.type("1 2" + ENTER)
     s.wait_lines("-->1 2", "1", "-->2", "-->")
-    # A line that continues an unfinished expression gets no prompt.
-    s.type("(list 'a" + ENTER)
-    s.wait_lines("-->(list 'a", "")
-    s.type("'b)" + ENTER)
+    # A line that continues an unfinished expression gets no prompt. Keys meant for a line
+    # without a prompt are typed ahead together with the line before, so that they reach the
+    # terminal while the editor has it: keys typed while no line is being read are echoed by
+    # the terminal itself, and then once more by the editor.
+    s.type("(list 'a" + ENTER + "'b)" + ENTER)
     s.wait_lines("-->(list 'a", "'b)", "(a b)", "-->")
     # readc sees the newline that ended the typed line.
     s.type("(readc)" + ENTER)
@@ -339,16 +341,13 @@ def case_console_reading(binary: str, home: str) -> None:
     # read takes what follows on the same line, else the next line typed (with no prompt).
     s.type("(read) on-this-line" + ENTER)
     s.wait_lines("-->(read) on-this-line", "on-this-line", "-->")
-    s.type("(read)" + ENTER)
-    s.wait_lines("-->(read)", "")
-    s.type("typed-for-read" + ENTER)
+    s.type("(read)" + ENTER + "typed-for-read" + ENTER)
     s.wait_lines("-->(read)", "typed-for-read", "typed-for-read", "-->")
     # A prompt printed while the line still held characters is redrawn in place by the
     # editor: editing the next line keeps it on the screen.
-    s.type("1 ; the reader reads this comment after the prompt" + ENTER)
-    s.wait_lines("-->1 ; the reader reads this comment after the prompt", "1", "-->")
-    s.type("(list 'z)" + LEFT * 2 + "a '")
-    s.wait_lines("1", "-->(list 'a 'z)")
+    s.type("1 ; the reader reads this comment after the prompt" + ENTER
+           + "(list 'z)" + LEFT * 2 + "a '")
+    s.wait_lines("-->1 ; the reader reads this comment after the prompt", "1", "-->(list 'a 'z)")
     s.type(ENTER)
     s.wait_lines("1", "-->(list 'a 'z)", "(a z)", "-->")
     end_with_ctrl_d(s)

@@ -1,6 +1,5 @@
 // The mathematical built-ins. Each reads its arguments into local doubles before its one
 // allocation, the result cell, so none registers anything with the mark stack.
-// The generator seed is set once at start and is never reset, not even by error recovery.
 #include "builtins/mathfns.h"
 
 #include <cstdint>
@@ -13,8 +12,9 @@ namespace lisp {
 
 namespace {
 
-// The generator: seed = seed * 125 mod 2796203. The modulus is prime and the seed starts
-// non-zero, so it never becomes 0, and seed * 125 stays within 32 bits.
+// The generator: seed = seed * 125 mod 2796203, set once at start and never reset, not even
+// by error recovery. The modulus is prime and the seed starts non-zero, so it never becomes 0,
+// and seed * 125 stays within 32 bits.
 constexpr std::int32_t kRandomModulus = 2796203;
 std::int32_t g_random_seed = 100001;
 

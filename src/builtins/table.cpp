@@ -1,5 +1,4 @@
 // The table of built-in functions, in registration order: {name, kind, function}.
-// A commented entry is a built-in not yet provided; once all are in, the size is checked.
 #include "atoms/registry.h"
 #include "builtins/arith.h"
 #include "builtins/atomtable.h"
@@ -114,5 +113,6 @@ const BuiltinEntry kBuiltinTable[] = {
 };
 
 const int kBuiltinCount = sizeof(kBuiltinTable) / sizeof(kBuiltinTable[0]);
+static_assert(sizeof(kBuiltinTable) / sizeof(kBuiltinTable[0]) == 94, "the system has 94 built-ins");
 
 }  // namespace lisp

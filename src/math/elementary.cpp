@@ -3,6 +3,7 @@
 // polynomial approximation on the reduced interval, and reconstruction.
 #include "math/elementary.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -104,6 +105,7 @@ AsinCore asin_core(double x, bool cosine) {
 double math_sqrt(double x) {
   if (x == 0.0) return 0.0;
   if (!(x > 0.0)) builtin_error("sqrt");
+  if (x > DBL_MAX) return x;  // an infinity has no fraction and exponent to split
   int e;
   double f = split(x, e);
   double y = 0.5901599999999999 * f + 0.41730999999999996;
@@ -127,6 +129,7 @@ double math_log(double x) {
   constexpr double b2 = -35.66797773903464;
 
   if (!(x > 0.0)) builtin_error("log");
+  if (x > DBL_MAX) return x;
   int n;
   double f = split(x, n);
   double znum;

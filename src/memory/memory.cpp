@@ -82,6 +82,15 @@ void init_heap_blocks() {
   g_current_heap = 0;
 }
 
+int heap_last_for(int n, int heap_percent) {
+  int h = static_cast<int>(static_cast<long>(n) * heap_percent / 100);
+  return h > kMaxHeapBlockNumber ? kMaxHeapBlockNumber : h;
+}
+
+int alpha_last_for(int n, int heap_percent, int alpha_percent) {
+  return heap_last_for(n, heap_percent) + 1 + static_cast<int>(static_cast<long>(n) * alpha_percent / 100);
+}
+
 void refuse_memory(long needed, long available) {
   print_backspaces();
   std::printf("Sorry I need > %ld bytes to run but only %ld are available!\n", needed, available);
@@ -129,13 +138,17 @@ void size_memory(int heap_percent, int alpha_percent, int block_limit) {
   std::fflush(stdout);
   int n = obtain_blocks(block_limit);
   if (n < 3) refuse_memory(3L * kBlockSize, static_cast<long>(n) * kBlockSize);
-  int heap_last = n * heap_percent / 100;
-  if (heap_last > kMaxHeapBlockNumber) heap_last = kMaxHeapBlockNumber;
-  int alpha_last = heap_last + 1 + n * alpha_percent / 100;
+  int heap_last = heap_last_for(n, heap_percent);
+  int alpha_last = alpha_last_for(n, heap_percent, alpha_percent);
   // Every region needs at least one block; a configuration that leaves cons space empty is
-  // refused as too little memory, naming the number of blocks it would need.
-  if (alpha_last + 1 >= n) refuse_memory(static_cast<long>(alpha_last + 2) * kBlockSize,
-                                         static_cast<long>(n) * kBlockSize);
+  // refused as too little memory, naming the memory that would give cons space a block.
+  if (alpha_last + 1 >= n) {
+    long needed = n + 1;
+    while (needed < 4L * kMaxBlockLimit && alpha_last_for(static_cast<int>(needed), heap_percent,
+                                                          alpha_percent) + 1 >= needed)
+      ++needed;
+    refuse_memory(needed * kBlockSize, static_cast<long>(n) * kBlockSize);
+  }
   g_layout = MemoryLayout{n, heap_last, alpha_last};
   thread_alpha_blocks();
   thread_cons_blocks();

@@ -200,6 +200,8 @@ void answer(std::uint64_t serial, bool open) {
 void display_thread_main() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window system's own image transfer: no OpenGL context is probed or made for it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     {
       std::lock_guard<std::mutex> hold(g_shared.lock);

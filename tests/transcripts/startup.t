@@ -170,7 +170,7 @@ Wait..<BS><BS><BS><BS><BS><BS>Sorry I need > 48840 bytes to run but only 16280 a
 (car '(x))
 @@ startup
 lisp86 version 0.1
-Wait..<BS><BS><BS><BS><BS><BS>Sorry I need > 81400 bytes to run but only 48840 are available!
+Wait..<BS><BS><BS><BS><BS><BS>Sorry I need > 179080 bytes to run but only 48840 are available!
 
 @@ out
 ### the Lisp world right after start

@@ -1,5 +1,5 @@
-// Unit tests of the elementary-function routines: sweeps compared with the C library after
-// rounding both to single precision, the documented values, and the domain failures.
+// Unit tests of the elementary-function routines: sweeps compared with the C library in single
+// and in double precision, the documented values, and the domain failures.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -249,12 +249,12 @@ const SweepCase kSweeps[] = {
     {"atan", lisp::math_atan, c_atan, atan_args, 0, 2, kInf},
 };
 
-TEST(ElementarySweep, AgreesWithTheCLibraryInSinglePrecision) {
+TEST(ElementarySweep, AgreesWithTheCLibrary) {
   for (const SweepCase& c : kSweeps) {
     Floats args = c.args();
     ASSERT_GE(args.size(), 2000u) << c.name;
     Worst w = sweep(c.ours, c.reference, args, c.double_limit);
-    std::printf("%-6s %zu arguments: largest difference %lld ulp at %.9g, %lld double ulp at %.9g\n",
+    std::printf("%-6s %zu arguments: at most %lld ulp (at %.9g), %lld double ulp (at %.9g)\n",
                 c.name, args.size(), static_cast<long long>(w.ulps), static_cast<double>(w.at),
                 static_cast<long long>(w.double_ulps), static_cast<double>(w.double_at));
     EXPECT_LE(w.ulps, c.bound) << c.name << " at " << w.at;
@@ -365,10 +365,12 @@ const DomainCase kDomainFailures[] = {
     {lisp::math_cos, kNaN, "--- error evaluating built in function [cos] ---\n"},
     {lisp::math_asin, 1.0000001, "--- error evaluating built in function [asin] ---\n"},
     {lisp::math_asin, -1.0000001, "--- error evaluating built in function [asin] ---\n"},
+    {lisp::math_asin, 1.0000000000000002, "--- error evaluating built in function [asin] ---\n"},
     {lisp::math_asin, 1.5, "--- error evaluating built in function [asin] ---\n"},
     {lisp::math_asin, kNaN, "--- error evaluating built in function [asin] ---\n"},
     {lisp::math_acos, 1.0000001, "--- error evaluating built in function [acos] ---\n"},
     {lisp::math_acos, -1.0000001, "--- error evaluating built in function [acos] ---\n"},
+    {lisp::math_acos, -1.0000000000000002, "--- error evaluating built in function [acos] ---\n"},
     {lisp::math_acos, -kInf, "--- error evaluating built in function [acos] ---\n"},
     {lisp::math_acos, kNaN, "--- error evaluating built in function [acos] ---\n"},
 };

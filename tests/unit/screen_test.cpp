@@ -233,7 +233,9 @@ TEST(ScreenDots, TheCornersOfEachGraphicsModeAreItsOwn) {
     d.write_dot(static_cast<std::int16_t>(w - 1), static_cast<std::int16_t>(h - 1), 1);
     EXPECT_EQ(d.pixels()[0].load(), 1) << mode;
     EXPECT_EQ(d.pixels()[w * h - 1].load(), 1) << mode;
-    if (w * h < lisp::kMaxPixels) EXPECT_EQ(d.pixels()[w * h].load(), 0) << mode;
+    if (w * h < lisp::kMaxPixels) {
+      EXPECT_EQ(d.pixels()[w * h].load(), 0) << mode;
+    }
     EXPECT_EQ(d.pixel_rgb(0, 0), d.info().palette[1]) << mode;
   }
 }
