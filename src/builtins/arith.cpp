@@ -20,9 +20,9 @@ struct Fold {
   const char* name;
   double empty;       // the result with no arguments
   bool first_starts;  // the first argument is the starting value instead of a step
-  Step step;
 };
 
+template <Step step>
 Value fold_numbers(Value args, const Fold& fold) {
   Root ra(args);
   float r = static_cast<float>(fold.empty);
@@ -31,7 +31,7 @@ Value fold_numbers(Value args, const Fold& fold) {
     r = round_to_single(number_arg(car(p), fold.name));
     p = cdr(p);
   }
-  for (; is_list_cell(p); p = cdr(p)) r = round_to_single(fold.step(r, number_arg(car(p), fold.name)));
+  for (; is_list_cell(p); p = cdr(p)) r = round_to_single(step(r, number_arg(car(p), fold.name)));
   if (p != kEmpty) builtin_error(fold.name);
   return make_float(r);
 }
@@ -62,22 +62,22 @@ void two_numbers(Value args, double out[2], const char* name) {
 }  // namespace
 
 // (+ number ...)
-Value builtin_plus(Value args) { return fold_numbers(args, {"+", 0.0, false, add}); }
+Value builtin_plus(Value args) { return fold_numbers<add>(args, {"+", 0.0, false}); }
 
 // (- number ...)
-Value builtin_minus(Value args) { return fold_numbers(args, {"-", 0.0, true, subtract}); }
+Value builtin_minus(Value args) { return fold_numbers<subtract>(args, {"-", 0.0, true}); }
 
 // (* number ...)
-Value builtin_times(Value args) { return fold_numbers(args, {"*", 1.0, false, multiply}); }
+Value builtin_times(Value args) { return fold_numbers<multiply>(args, {"*", 1.0, false}); }
 
 // (/ number ...)
-Value builtin_quotient(Value args) { return fold_numbers(args, {"/", 1.0, true, divide}); }
+Value builtin_quotient(Value args) { return fold_numbers<divide>(args, {"/", 1.0, true}); }
 
 // (max number ...)
-Value builtin_max(Value args) { return fold_numbers(args, {"max", 0.0, true, larger}); }
+Value builtin_max(Value args) { return fold_numbers<larger>(args, {"max", 0.0, true}); }
 
 // (min number ...)
-Value builtin_min(Value args) { return fold_numbers(args, {"min", 0.0, true, smaller}); }
+Value builtin_min(Value args) { return fold_numbers<smaller>(args, {"min", 0.0, true}); }
 
 // (mod dividend divisor)
 Value builtin_mod(Value args) {

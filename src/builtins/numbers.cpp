@@ -4,23 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "memory/memory.h"
 
 namespace lisp {
-
-float round_to_single(double x) {
-  float f = static_cast<float>(x);
-  if (std::fabs(f) < FLT_MIN) f = 0.0f;  // flushes subnormals and minus zero to plus zero
-  return f;
-}
-
-Value make_float(double x) {
-  Value v = alloc_cell(TagFloat);
-  FloatCell* f = float_at(v);
-  f->number = round_to_single(x);
-  f->unused = 0;
-  return v;
-}
 
 std::int16_t to_int16(double x) {
   if (std::isnan(x)) return 0;

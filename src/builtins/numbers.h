@@ -2,16 +2,31 @@
 // conversions truncate toward zero and saturate.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
+#include "memory/memory.h"
 #include "memory/value.h"
 
 namespace lisp {
 
 // Rounds to single precision (an infinity on overflow, zero below the smallest normal number,
 // never minus zero) and stores the result in a new float cell.
-Value make_float(double x);
-float round_to_single(double x);
+inline float round_to_single(double x) {
+  float f = static_cast<float>(x);
+  if (std::fabs(f) < FLT_MIN) f = 0.0f;  // flushes subnormals and minus zero to plus zero
+  return f;
+}
+
+inline Value make_float(double x) {
+  Value v = alloc_cell(TagFloat);
+  FloatCell* f = float_at(v);
+  f->number = round_to_single(x);
+  f->unused = 0;
+  return v;
+}
+
 std::int16_t to_int16(double x);
 std::int32_t to_int32(double x);
 

@@ -46,7 +46,9 @@ Value eval_macro_call(Value e, Value head) {
   return eval(e);
 }
 
-Value eval_call(Value e) {
+}  // namespace
+
+Value eval_form(Value e) {
   LISP_CHECK_STACK();
   Root re(e);
   Value h = car(e);
@@ -67,10 +69,17 @@ Value eval_call(Value e) {
       return r;
     }
     if ((kind & 5) == 5) return eval_macro_call(e, h);
+    Value a = evlis(cdr(e));
+    if (fn_kind(h) != FnBuiltin) return apply(h, a);
+    // The common call of a built-in, registered exactly as apply would register it.
+    Root rh(h), ra(a);
+    return call_builtin(h, a);
   }
   if (is_list_cell(h) && car(h) == g_nlambda) return apply(h, cdr(e));
   return apply(h, evlis(cdr(e)));
 }
+
+namespace {
 
 Value apply_expression(Value f, Value args) {
   Value head = car(f);
@@ -108,23 +117,9 @@ Value apply_expression(Value f, Value args) {
 
 }  // namespace
 
-Value eval(Value e) {
-  if (break_counter != 0) report_interrupt();
-  if (e == kEmpty) return e;
-  switch (tag_of(e)) {
-    case TagFloat:
-    case TagPort:
-      return e;
-    case TagAtom: {
-      AtomRecord* a = atom_at(e);
-      if (a->bindings != kEmpty) return car(a->bindings);
-      if ((fn_kind(e) & 5) == 5) return a->function;
-      unbound_atom(e);
-    }
-    case TagList:
-      break;
-  }
-  return eval_call(e);
+Value eval_unbound_atom(Value e) {
+  if ((fn_kind(e) & 5) == 5) return atom_at(e)->function;
+  unbound_atom(e);
 }
 
 Value apply(Value f, Value args) {

@@ -2,11 +2,32 @@
 // call's head; apply calls built-ins, user functions, labels and the c{a|d}*r names.
 #pragma once
 
+#include "memory/control.h"
 #include "memory/value.h"
+#include "toplevel/repl.h"
 
 namespace lisp {
 
-Value eval(Value e);
+// The evaluation of a call form, and of an atom with no binding.
+Value eval_form(Value e);
+Value eval_unbound_atom(Value e);
+
+// Every evaluation step first acts on a pending break; then the empty list, numbers and ports
+// are their own values and a bound atom's value is the car of its first binding cell.
+inline Value eval(Value e) {
+  if (break_counter != 0) report_interrupt();
+  if (e == kEmpty) return e;
+  switch (tag_of(e)) {
+    case TagList:
+      return eval_form(e);
+    case TagAtom: {
+      Value b = atom_at(e)->bindings;
+      return b != kEmpty ? car(b) : eval_unbound_atom(e);
+    }
+    default:
+      return e;
+  }
+}
 Value apply(Value f, Value args);
 Value evlis(Value list);
 Value eval_body(Value body);

@@ -70,24 +70,28 @@ void mark_table_atoms() {
 }
 
 void sweep_cons() {
-  g_cons_free = kEmpty;
-  g_stats.cells_in_use = g_stats.cells_total;
+  Value free_head = kEmpty;
+  std::int64_t reclaimed = 0;
+  constexpr std::uint32_t kCellsPerBlock = kBlockSize / kCellSize;
   for (int b = g_layout.alpha_last + 1; b < g_layout.blocks; ++b) {
-    std::uint32_t base = block_offset(b);
-    for (std::uint32_t off = 0; off + kCellSize <= kBlockSize; off += kCellSize) {
-      Value v = base + off;
-      Cell* c = cell_at(v);
-      if (!(c->header & kMarkBit)) {
-        c->car = g_cons_free;
-#if LISP86_GC_STRESS
-        c->cdr = 0xFFFFFFF0u;  // a reclaimed cell still in use fails loudly
-#endif
-        g_cons_free = v;
-        --g_stats.cells_in_use;
+    Value v = block_offset(b);
+    Cell* c = cell_at(v);
+    for (std::uint32_t i = 0; i < kCellsPerBlock; ++i, ++c, v += kCellSize) {
+      std::uint16_t h = c->header;
+      if (h & kMarkBit) {
+        c->header = static_cast<std::uint16_t>(h & ~kMarkBit);
+        continue;
       }
-      c->header = static_cast<std::uint16_t>(c->header & ~kMarkBit);
+      c->car = free_head;
+#if LISP86_GC_STRESS
+      c->cdr = 0xFFFFFFF0u;  // a reclaimed cell still in use fails loudly
+#endif
+      free_head = v;
+      ++reclaimed;
     }
   }
+  g_cons_free = free_head;
+  g_stats.cells_in_use = g_stats.cells_total - reclaimed;
 }
 
 void sweep_alpha() {

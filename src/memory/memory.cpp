@@ -158,7 +158,7 @@ void size_memory(int heap_percent, int alpha_percent, int block_limit) {
               static_cast<long>(n) * kBlockSize, alpha_percent, heap_percent);
 }
 
-Value alloc_cell(TypeTag tag) {
+Value alloc_cell_slow(TypeTag tag) {
   stress_collect();
   if (g_cons_free == kEmpty) {
     g_in_gc = true;

@@ -54,7 +54,8 @@ void size_memory(int heap_percent, int alpha_percent, int block_limit = kDefault
 // Frees the arena (for tests that size memory more than once).
 void release_memory();
 
-Value alloc_cell(TypeTag tag);
+// Allocation when the free list is empty (or in the stress mode): may collect or end the run.
+Value alloc_cell_slow(TypeTag tag);
 Value alloc_atom_record();
 // Returns the arena offset of n usable bytes (n = name length + 1).
 std::uint32_t alloc_heap(std::uint32_t n);
@@ -68,6 +69,23 @@ int current_heap_block();
 // Free-list heads, owned here and rebuilt by the sweep.
 extern Value g_cons_free;
 extern Value g_alpha_free;
+
+// A cell with the given tag and both fields empty; may start a collection.
+inline Value alloc_cell(TypeTag tag) {
+#if !LISP86_GC_STRESS
+  Value v = g_cons_free;
+  if (v != kEmpty) {
+    Cell* c = cell_at(v);
+    g_cons_free = c->car;
+    c->header = static_cast<std::uint16_t>((c->header & ~kTagMask) | (tag << kTagShift));
+    c->car = kEmpty;
+    c->cdr = kEmpty;
+    ++g_stats.cells_in_use;
+    return v;
+  }
+#endif
+  return alloc_cell_slow(tag);
+}
 
 // A heap object: one length byte (the name length, so total = byte + 3), one owner byte, data.
 inline std::uint32_t heap_object_total(std::uint32_t object_offset) {

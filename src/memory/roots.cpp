@@ -17,7 +17,6 @@ namespace lisp {
 
 Value* g_mark_stack[kMarkStackSize];
 int g_mark_top = 0;
-unsigned g_mark_generation = 0;
 std::uintptr_t g_stack_limit = 0;
 
 namespace {
@@ -27,10 +26,7 @@ int g_hold_count = 0;
 
 }  // namespace
 
-void mark_reset() {
-  g_mark_top = 0;
-  ++g_mark_generation;
-}
+void mark_reset() { g_mark_top = 0; }
 
 void report_stack_overflow() {
   std::fputs("\n--- Stack OverFlow", stdout);

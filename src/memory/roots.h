@@ -15,7 +15,6 @@ inline constexpr int kHoldStackSize = 20;
 
 extern Value* g_mark_stack[kMarkStackSize];
 extern int g_mark_top;
-extern unsigned g_mark_generation;  // changes at every mark_reset
 
 // Prints the stack-overflow report and returns to the top level.
 [[noreturn]] void report_stack_overflow();
@@ -27,22 +26,19 @@ inline void mark_push(Value* slot) {
 inline void mark_pop(int n) { g_mark_top -= n; }
 void mark_reset();
 
-// Registers one variable for the lifetime of the guard. On scope exit the MarkStack is cut back
-// to the height before the registration, unless an error report has reset it meanwhile.
+// Registers one variable for the lifetime of the guard, cutting the MarkStack back to its
+// height before the registration on scope exit. An error report empties the stack and then
+// unwinds to the top level; the guards unwound on the way restore heights that end, at the
+// outermost one, with the height the stack had before the abandoned evaluation began.
 class Root {
  public:
-  explicit Root(Value& slot) : height_(g_mark_top), generation_(g_mark_generation) {
-    mark_push(&slot);
-  }
-  ~Root() {
-    if (generation_ == g_mark_generation) g_mark_top = height_;
-  }
+  explicit Root(Value& slot) : height_(g_mark_top) { mark_push(&slot); }
+  ~Root() { g_mark_top = height_; }
   Root(const Root&) = delete;
   Root& operator=(const Root&) = delete;
 
  private:
   int height_;
-  unsigned generation_;
 };
 
 // The HoldStack operations behind one entry point: 0 print, 1 capture, 2 mark.
