@@ -93,8 +93,10 @@ void start_display() {
   g_window_allowed = setting_on("LISP%WINDOW", true);
   const char* picture = env_lookup_setting("LISP%SCREEN");
   g_picture_path = picture != nullptr ? picture : "";
-  if (!g_picture_path.empty() && !picture_support())
+  if (!g_picture_path.empty() && !picture_support()) {
     std::fputs("lisp86: built without PNG support, no picture is written\n", stderr);
+    g_picture_path.clear();
+  }
   if (stdout_is_terminal()) g_terminal.emplace(stdout);
   set_console_wait_hook(refresh_before_input);
 }

@@ -2,8 +2,9 @@
 // the request record and its answer (under one mutex), a changed flag, and the framebuffer,
 // whose bytes are atomic. The thread makes the window match the latest request, redraws it
 // when the framebuffer changed (at most every kFrameMs) and when the window system asks, and
-// answers each request once it is carried out, so that a mode set or a prompt returns only
-// when the screen shows what it should. Without SDL there is no window and no thread.
+// answers each request once it is carried out: a mode set returns only when the screen
+// shows the new mode, and the console reads input only once the window shows the latest
+// drawing. Without SDL there is no window and no thread.
 #include "screen/window.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <vector>
 #endif
 
 namespace lisp {
@@ -39,7 +39,8 @@ namespace {
 
 constexpr int kFrameMs = 20;     // the least time between two redraws of a changing picture
 constexpr int kWakeMs = 25;      // how often the thread looks at the changed flag
-constexpr auto kAnswerWait = std::chrono::seconds(3);  // a stuck display never stops Lisp
+// A display server that hangs holds the interpreter up this long at most.
+constexpr auto kAnswerWait = std::chrono::seconds(10);
 
 // The window the interpreter wants: a state, not a queue of commands, so the thread only
 // has to make the screen match the latest one.

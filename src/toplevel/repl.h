@@ -1,6 +1,8 @@
 // The read-eval-print loop, the two console levels and the reaction to the break key.
 #pragma once
 
+#include "memory/control.h"
+
 namespace lisp {
 
 // Reads expressions from a stream until it is exhausted; with interactive set, prints the
@@ -9,6 +11,12 @@ void read_eval_print(int stream, bool interactive, bool show_stats, const char* 
 
 // Prints "--- Interrupted ---" and returns to the top level.
 [[noreturn]] void report_interrupt();
+
+// Acts on a pending break. Called at every step of a walk along a list that a displacing
+// macro may have made circular, so that the break key stops the walk as it stops eval.
+inline void poll_break() {
+  if (break_counter != 0) report_interrupt();
+}
 
 // The console levels: runs "-->" (after the error level first when starting_with_error is
 // set) until console input ends at the normal level.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/errors.h"
 #include "memory/collector.h"
 #include "memory/control.h"
 #include "world.h"
@@ -108,16 +109,18 @@ TEST_F(World, RootGuardRestoresTheHeightItFound) {
     EXPECT_EQ(g_mark_top, base + 1);
   }
   EXPECT_EQ(g_mark_top, base);
-  // After a reset (an error report) the guard leaves the stack alone.
-  Value later = kEmpty;
-  {
-    Value a = kEmpty;
-    Root ra(a);
-    mark_reset();
-    mark_push(&later);
+  // An error report empties the stack and unwinds; every guard unwound puts back the height
+  // it found, so the stack ends where it was before the abandoned work began.
+  Value outer = kEmpty;
+  Root ro(outer);
+  try {
+    Value a = kEmpty, b = kEmpty;
+    Root ra(a), rb(b);
+    abandon_evaluation();
+  } catch (const TopLevelTransfer&) {
   }
-  EXPECT_EQ(g_mark_top, 1);
-  EXPECT_EQ(g_mark_stack[0], &later);
+  EXPECT_EQ(g_mark_top, base + 1);
+  EXPECT_EQ(g_mark_stack[base], &outer);
 }
 
 struct AtomRootCase {

@@ -360,6 +360,37 @@ TEST_F(Tiny, AlphaSpaceExhaustionEndsTheProgram) {
   EXPECT_EQ(created, 740 - live_before);
 }
 
+#if LISP86_GC_STRESS
+constexpr bool kStressMode = true;
+#else
+constexpr bool kStressMode = false;
+#endif
+
+TEST_F(Tiny, RecordSurvivesTheCollectionItsOwnNameStarts) {
+  // The heap is full of names that are no longer wanted: the next name's allocation has to
+  // collect, while the record just taken for it is referred to by nothing yet.
+  {
+    Keep doomed;
+    fill_heap_block(10, [&](const std::string& n) { doomed.add(create_atom(n.c_str(), false)); });
+  }
+  const std::int64_t collections = g_stats.collections;
+  Keep keep;
+  const std::string first_name = unique_name(255);
+  Value first = keep.add(create_atom(first_name.c_str(), false));
+  if (!kStressMode) {
+    // The stress mode collects and compacts before every allocation, so no collection is due.
+    EXPECT_EQ(g_stats.collections, collections + 1);
+  }
+  for (Value p = g_alpha_free; p != kEmpty; p = atom_at(p)->next_in_bucket) ASSERT_NE(p, first);
+  const std::string second_name = unique_name(20);
+  Value second = keep.add(create_atom(second_name.c_str(), false));
+  EXPECT_NE(second, first);
+  EXPECT_EQ(print_name(first), first_name);
+  EXPECT_EQ(lookup_atom(first_name.c_str()), first);
+  EXPECT_EQ(lookup_atom(second_name.c_str()), second);
+  EXPECT_FALSE(has_flag(first, kPermanentBit));
+}
+
 TEST_F(Tiny, HeapExhaustionEndsTheProgram) {
   Keep keep;
   const std::int64_t room = 16264 - (g_stats.heap_used - 16);  // left after the built-in names

@@ -139,12 +139,15 @@ TEST_F(World, SyntaxErrors) {
     SCOPED_TRACE(c.input);
     reset_reader();
     InputStream in(c.input);
-    Value dummy = kEmpty;
-    mark_push(&dummy);  // an error report empties the MarkStack
+    Value held = kEmpty;
+    Root guard(held);
+    const int height = g_mark_top;
     Outcome o = read_next(in.id());
     EXPECT_TRUE(o.transferred);
     EXPECT_EQ(o.output, std::string("Syntax Error - ") + c.message + "\n");
-    EXPECT_EQ(g_mark_top, 0);
+    // The parser's guards, unwound after the report, leave the stack as the read found it.
+    EXPECT_EQ(g_mark_top, height);
+    EXPECT_EQ(g_mark_stack[height - 1], &held);
   }
 }
 
