@@ -137,7 +137,8 @@ class Screen:
 
 
 class Session:
-    """One run of the interpreter on a pseudo-terminal, with HOME in a directory of its own."""
+    """One run of the interpreter on a pseudo-terminal, in a directory of its own that is also
+    its HOME."""
 
     def __init__(self, binary: str, home: str, extra_env: dict[str, str] | None = None):
         env = {k: v for k, v in os.environ.items() if not k.startswith("LISP")}
@@ -148,6 +149,7 @@ class Session:
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, COLUMNS, 0, 0))
+            os.chdir(home)
             os.execve(binary, [binary], env)
 
     def _pump(self, deadline: float) -> bool:
@@ -373,8 +375,8 @@ def case_settings_turn_things_off(binary: str, home: str) -> None:
     s.type(UP + ENTER)
     s.wait_lines("-->(car '(p q))", "p", "-->")
     end_with_ctrl_d(s)
-    expect(not os.path.exists(os.path.join(home, ".lisp86_history")),
-           "a history file was written with LISP_HIST=0", s)
+    written = os.listdir(home)
+    expect(not written, f"files were written with the editor or the history off: {written}", s)
 
 
 CASES = [

@@ -4,13 +4,17 @@
 
 #include "eval/errors.h"
 #include "memory/value.h"
+#include "toplevel/repl.h"
 
 namespace lisp {
 
 // Number of elements of a proper argument list, or -1 when it ends in a dotted tail.
 inline int arg_count(Value args) {
   int n = 0;
-  for (; is_list_cell(args); args = cdr(args)) ++n;
+  for (; is_list_cell(args); args = cdr(args)) {
+    poll_break();
+    ++n;
+  }
   return args == kEmpty ? n : -1;
 }
 

@@ -9,6 +9,7 @@
 #include "builtins/args.h"
 #include "builtins/numbers.h"
 #include "memory/roots.h"
+#include "toplevel/repl.h"
 
 namespace lisp {
 
@@ -31,7 +32,10 @@ Value fold_numbers(Value args, const Fold& fold) {
     r = round_to_single(number_arg(car(p), fold.name));
     p = cdr(p);
   }
-  for (; is_list_cell(p); p = cdr(p)) r = round_to_single(step(r, number_arg(car(p), fold.name)));
+  for (; is_list_cell(p); p = cdr(p)) {
+    poll_break();
+    r = round_to_single(step(r, number_arg(car(p), fold.name)));
+  }
   if (p != kEmpty) builtin_error(fold.name);
   return make_float(r);
 }

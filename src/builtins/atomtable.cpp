@@ -1,6 +1,6 @@
 // Built-ins over the atom table. The lists they build are pushed front first while the table
 // is walked from bucket 0 and each chain from its newest atom, so bucket 249 comes out first.
-// The gensym counter is shared by every call and never reset.
+// The gensym counter is shared by every call and never reset while the interpreter runs.
 #include "builtins/atomtable.h"
 
 #include <cinttypes>
@@ -16,7 +16,8 @@ namespace lisp {
 
 namespace {
 
-std::int32_t g_gensym_counter = 0;
+constexpr std::int32_t kFirstGensym = 0;
+std::int32_t g_gensym_counter = kFirstGensym;
 
 // A new list cell holding element in front of *list.
 void push_front(Value* list, Value element) {
@@ -27,6 +28,8 @@ void push_front(Value* list, Value element) {
 }
 
 }  // namespace
+
+void reset_gensym_counter() { g_gensym_counter = kFirstGensym; }
 
 // (oblist)
 Value builtin_oblist(Value args) {

@@ -5,6 +5,9 @@
 
 namespace lisp {
 
+// Back to the first gensym name, as at the start of a run.
+void reset_gensym_counter();
+
 Value builtin_oblist(Value args);
 Value builtin_hashtabstat(Value args);
 Value builtin_gensym(Value args);

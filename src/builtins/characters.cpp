@@ -12,6 +12,7 @@
 #include "builtins/numbers.h"
 #include "memory/memory.h"
 #include "memory/roots.h"
+#include "toplevel/repl.h"
 #include "toplevel/startup.h"
 
 namespace lisp {
@@ -73,6 +74,7 @@ Value builtin_implode(Value args) {
   NameBuffer name;
   std::size_t len = 0;
   for (; is_list_cell(list); list = cdr(list)) {
+    poll_break();
     const char* part = print_name(atom_arg(car(list), "implode"));
     std::size_t n = std::strlen(part);
     if (len + n > kMaxNameLength) builtin_error("implode");

@@ -12,6 +12,7 @@
 #include "memory/control.h"
 #include "memory/memory.h"
 #include "memory/roots.h"
+#include "toplevel/repl.h"
 
 namespace lisp {
 
@@ -33,7 +34,7 @@ bool is_list_or_nil(Value v) { return v == kEmpty || v == g_nil || is_list_cell(
 
 // Fails naming caller unless list ends in the empty list.
 void require_proper(Value list, const char* caller) {
-  while (is_list_cell(list)) list = cdr(list);
+  for (; is_list_cell(list); list = cdr(list)) poll_break();
   if (list != kEmpty) builtin_error(caller);
 }
 
@@ -67,6 +68,7 @@ Value copy_reverse(Value list, const char* caller) {
   Value result = kEmpty;
   Root rl(list), rr(result);
   for (; is_list_cell(list); list = cdr(list)) {
+    poll_break();
     Value c = alloc_cell(TagList);
     set_car(c, car(list));
     set_cdr(c, result);
@@ -80,7 +82,10 @@ Value copy_list(Value list, const char* caller) {
   Value result = kEmpty;
   Root rl(list), rr(result);
   Value last = kEmpty;
-  for (; is_list_cell(list); list = cdr(list)) append_cell(&result, &last, car(list));
+  for (; is_list_cell(list); list = cdr(list)) {
+    poll_break();
+    append_cell(&result, &last, car(list));
+  }
   if (list != kEmpty) builtin_error(caller);
   return result;
 }
@@ -91,7 +96,10 @@ Value append_two(Value first, Value second) {
   Value result = kEmpty;
   Root rf(first), rs(second), rr(result);
   Value last = kEmpty;
-  for (; is_list_cell(first); first = cdr(first)) append_cell(&result, &last, car(first));
+  for (; is_list_cell(first); first = cdr(first)) {
+    poll_break();
+    append_cell(&result, &last, car(first));
+  }
   set_cdr(last, second);
   return result;
 }
@@ -108,6 +116,7 @@ Value append_lists(Value lists) {
 
 Value find_pair(Value key, Value alist) {
   for (; is_list_cell(alist); alist = cdr(alist)) {
+    poll_break();
     Value e = car(alist);
     if (is_list_cell(e) && car(e) == key) return e;
   }
@@ -119,6 +128,7 @@ Value pair_lists(Value keys, Value values, Value tail) {
   Root rk(keys), rv(values), rt(tail), rr(result);
   Value last = kEmpty;
   for (; is_list_cell(keys); keys = cdr(keys)) {
+    poll_break();
     // The chain cell is linked first, so the pair made next is reachable at once.
     append_cell(&result, &last, kEmpty);
     Value pair = alloc_cell(TagList);
@@ -139,6 +149,7 @@ Value pair_lists(Value keys, Value values, Value tail) {
 
 bool equal_values(Value a, Value b) {
   LISP_CHECK_STACK();
+  poll_break();
   if (a == b) return true;
   if (a == kEmpty || b == kEmpty) return false;
   if (tag_of(a) != tag_of(b)) return false;
@@ -253,6 +264,7 @@ Value builtin_nth(Value args) {
   Value list = a[1];
   if (k < 0 || !is_list_cell(list)) builtin_error("nth");
   for (; k > 0; --k) {
+    poll_break();
     if (!is_list_cell(list)) builtin_error("nth");
     list = cdr(list);
   }
@@ -267,7 +279,10 @@ Value builtin_length(Value args) {
   if (!is_list_or_nil(x)) builtin_error("length");
   std::int32_t n = 0;
   if (x != g_nil) {
-    for (; is_list_cell(x); x = cdr(x)) ++n;
+    for (; is_list_cell(x); x = cdr(x)) {
+      poll_break();
+      ++n;
+    }
     if (x != kEmpty) builtin_error("length");
   }
   return make_float(static_cast<double>(n));

@@ -16,7 +16,8 @@ namespace {
 // by error recovery. The modulus is prime and the seed starts non-zero, so it never becomes 0,
 // and seed * 125 stays within 32 bits.
 constexpr std::int32_t kRandomModulus = 2796203;
-std::int32_t g_random_seed = 100001;
+constexpr std::int32_t kFirstSeed = 100001;
+std::int32_t g_random_seed = kFirstSeed;
 
 std::int32_t next_seed() {
   std::int32_t s = g_random_seed * 125;
@@ -24,6 +25,12 @@ std::int32_t next_seed() {
   g_random_seed = s;
   return s;
 }
+
+}  // namespace
+
+void reset_random_seed() { g_random_seed = kFirstSeed; }
+
+namespace {
 
 // The one number of a one-argument built-in.
 double sole_number(Value args, const char* name) { return number_arg(one_arg(args, name), name); }

@@ -6,6 +6,9 @@
 
 namespace lisp {
 
+// Back to the generator's first seed, as at the start of a run.
+void reset_random_seed();
+
 Value builtin_abs(Value args);
 Value builtin_sqrt(Value args);
 Value builtin_exp(Value args);

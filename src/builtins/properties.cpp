@@ -7,6 +7,7 @@
 #include "builtins/args.h"
 #include "memory/memory.h"
 #include "memory/roots.h"
+#include "toplevel/repl.h"
 
 namespace lisp {
 
@@ -44,8 +45,10 @@ Value builtin_get(Value args) {
   exact_args(args, 2, a, "get");
   Value atom = atom_arg(a[0], "get");
   Value indicator = atom_arg(a[1], "get");
-  for (Value p = atom_at(atom)->plist; is_list_cell(p); p = cdr(p))
+  for (Value p = atom_at(atom)->plist; is_list_cell(p); p = cdr(p)) {
+    poll_break();
     if (holds_indicator(p, indicator)) return cdr(car(p));
+  }
   return g_nil;
 }
 
@@ -59,6 +62,7 @@ Value builtin_remprop(Value args) {
   // The link to the current chain cell: the atom's plist field, then the cdr of each cell.
   Value prev = kEmpty;
   for (Value p = atom_at(atom)->plist; is_list_cell(p); prev = p, p = cdr(p)) {
+    poll_break();
     if (!holds_indicator(p, indicator)) continue;
     if (prev == kEmpty)
       atom_at(atom)->plist = cdr(p);
@@ -77,6 +81,7 @@ Value builtin_plist(Value args) {
   Root r_src(source), r_res(result);
   Value last = kEmpty;  // reachable from result
   for (; is_list_cell(source); source = cdr(source)) {
+    poll_break();
     if (!is_list_cell(car(source))) continue;
     Value c = alloc_cell(TagList);
     set_car(c, car(source));

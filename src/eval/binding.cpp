@@ -8,6 +8,7 @@
 #include "eval/errors.h"
 #include "memory/memory.h"
 #include "memory/roots.h"
+#include "toplevel/repl.h"
 
 namespace lisp {
 
@@ -20,6 +21,7 @@ void push_binding(Value atom, Value value) {
 
 void bind_params(Value params, Value args) {
   while (params != kEmpty && args != kEmpty) {
+    poll_break();
     Value p = is_list_cell(params) ? car(params) : kEmpty;
     if (!is_atom(p)) {
       std::fputs("--- bad formal parameter in user function ---\n", stdout);
@@ -44,6 +46,7 @@ void unbind_params(Value params) {
 void bind_locals(Value locals) {
   if (locals == g_nil) return;  // (prog nil ...) has no locals
   for (; locals != kEmpty; locals = cdr(locals)) {
+    poll_break();
     Value p = is_list_cell(locals) ? car(locals) : kEmpty;
     if (!is_atom(p)) {
       std::fputs("--- bad local variable ---\n", stdout);

@@ -10,6 +10,7 @@
 #include "memory/roots.h"
 #include "reader/printer.h"
 #include "reader/streams.h"
+#include "toplevel/repl.h"
 
 namespace lisp {
 
@@ -75,6 +76,7 @@ namespace {
 // Sets or clears the traced flag of each argument, which must name a user function.
 Value set_tracing(Value args, bool on, const char* name) {
   for (Value p = args; is_list_cell(p); p = cdr(p)) {
+    poll_break();
     Value a = car(p);
     if (!is_atom(a) || (fn_kind(a) & 13) != 13) builtin_error(name);
     if (on)

@@ -14,6 +14,7 @@
 #include "eval/eval.h"
 #include "memory/memory.h"
 #include "memory/roots.h"
+#include "toplevel/repl.h"
 
 namespace lisp {
 
@@ -60,6 +61,7 @@ Value define(Value args, const char* name) {
 Value builtin_cond(Value args) {
   Root ra(args);
   for (Value p = args; is_list_cell(p); p = cdr(p)) {
+    poll_break();
     Value clause = car(p);
     if (clause == kEmpty) continue;
     if (!is_list_cell(clause)) builtin_error("cond");
@@ -80,10 +82,13 @@ Value builtin_prog(Value args) {
   Value locals = car(args);
   bind_locals(locals);
   Value statements = cdr(args);
-  for (Value p = statements; is_list_cell(p); p = cdr(p))
+  for (Value p = statements; is_list_cell(p); p = cdr(p)) {
+    poll_break();
     if (is_atom(car(p))) push_binding(car(p), cdr(p));
+  }
   Value result = g_nil;
   for (pc = statements; is_list_cell(pc);) {
+    poll_break();
     Value s = car(pc);
     if (is_atom(s)) {
       pc = cdr(pc);
@@ -141,16 +146,20 @@ Value builtin_setq(Value args) {
 // (and x ...): every argument has been evaluated before the call.
 Value builtin_and(Value args) {
   if (!is_list_cell(args)) builtin_error("and");
-  for (Value p = args; is_list_cell(p); p = cdr(p))
+  for (Value p = args; is_list_cell(p); p = cdr(p)) {
+    poll_break();
     if (is_false(car(p))) return g_nil;
+  }
   return g_t;
 }
 
 // (or x ...)
 Value builtin_or(Value args) {
   if (!is_list_cell(args)) builtin_error("or");
-  for (Value p = args; is_list_cell(p); p = cdr(p))
+  for (Value p = args; is_list_cell(p); p = cdr(p)) {
+    poll_break();
     if (!is_false(car(p))) return g_t;
+  }
   return g_nil;
 }
 
@@ -223,6 +232,7 @@ Value builtin_mapcar(Value args) {
   Root rls(ls), racc(acc), ra(a), rc(cell);
   ls = copy_list(cdr(args));
   while (is_list_cell(car(ls))) {
+    poll_break();
     a = copy_list(ls);
     for (Value p = a; is_list_cell(p); p = cdr(p)) set_car(p, first_of(car(p)));
     cell = alloc_cell(TagList);

@@ -10,6 +10,7 @@
 
 #include "atoms/atoms.h"
 #include "memory/control.h"
+#include "memory/heap_check.h"
 #include "memory/memory.h"
 #include "memory/roots.h"
 
@@ -132,6 +133,9 @@ void mark_root(Value v) {
 }
 
 void collect() {
+#if LISP86_HEAP_CHECK
+  verify_reachable_heap("before a collection");
+#endif
   g_worklist.reserve(1024);
   for (int i = 0; i < g_mark_top; ++i) mark_root(*g_mark_stack[i]);
   hold_mark();
@@ -139,6 +143,9 @@ void collect() {
   ++g_stats.collections;
   sweep_cons();
   sweep_alpha();
+#if LISP86_HEAP_CHECK
+  verify_heap_structure("after a collection");
+#endif
 }
 
 void collect_now() {
@@ -173,6 +180,9 @@ void compact_heap_block(int block) {
   g_stats.heap_used -= next - dst;
   h->next = dst;
   h->free_bytes = static_cast<std::int32_t>(h->end - dst);
+#if LISP86_HEAP_CHECK
+  verify_heap_structure("after compacting a heap block");
+#endif
 }
 
 long usage_percent(int region) {

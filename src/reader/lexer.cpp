@@ -163,6 +163,13 @@ void reset_reader() {
   g_pending_closes = 0;
 }
 
+ReaderCounts reader_counts() { return {g_paren_depth, g_pending_closes}; }
+
+void set_reader_counts(ReaderCounts counts) {
+  g_paren_depth = counts.paren_depth;
+  g_pending_closes = counts.pending_closes;
+}
+
 bool is_plain_name(const char* name) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
   if (*p == '\0') return true;

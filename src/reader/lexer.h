@@ -63,6 +63,15 @@ CharClass char_class(int c);
 
 int next_token(int stream, char* text);
 void reset_reader();
+
+// The bracket counts that carry over from one expression to the next, for a caller that must
+// read something else in between without disturbing them.
+struct ReaderCounts {
+  std::int16_t paren_depth;
+  std::int16_t pending_closes;
+};
+ReaderCounts reader_counts();
+void set_reader_counts(ReaderCounts counts);
 bool is_plain_name(const char* name);
 
 }  // namespace lisp

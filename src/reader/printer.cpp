@@ -1,5 +1,6 @@
 // The printer. A blank is written only before an element that is an atom, a number or a port;
 // lists are walked along cdr without recursion and recurse only into elements that are lists.
+// The walk heeds the break key, since a displacing macro can make a list circular.
 #include "reader/printer.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "memory/roots.h"
 #include "reader/lexer.h"
 #include "reader/streams.h"
+#include "toplevel/repl.h"
 
 namespace lisp {
 
@@ -86,6 +88,7 @@ void print_value(int stream, Value value, bool escape, Value stop) {
   }
   std::fputc('(', out);
   for (Value p = value, n = 0;; ++n) {
+    poll_break();
     Value e = car(p);
     if (e == kEmpty)
       std::fputs("()", out);

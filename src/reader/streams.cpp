@@ -74,22 +74,39 @@ bool valid_mode(const char* mode) {
 
 }  // namespace
 
-int open_stream(const char* name, const char* mode) {
+namespace {
+
+// The first free entry after the standard streams, or -1.
+int free_entry() {
   init_standard_streams();
-  if (!valid_mode(mode)) return -1;
-  int s = -1;
-  for (int i = 3; i < kStreamTableSize; ++i) {
-    if (!g_streams[i].open) {
-      s = i;
-      break;
-    }
-  }
-  if (s < 0) return -1;
-  std::FILE* f = std::fopen(name, mode);
+  for (int i = 3; i < kStreamTableSize; ++i)
+    if (!g_streams[i].open) return i;
+  return -1;
+}
+
+int enter_stream(int s, std::FILE* f) {
   if (f == nullptr) return -1;
   g_streams[s] = {f, g_next_serial++, true};
   g_pushback[s] = 0;
   return s;
+}
+
+}  // namespace
+
+int open_stream(const char* name, const char* mode) {
+  init_standard_streams();
+  if (!valid_mode(mode)) return -1;
+  int s = free_entry();
+  if (s < 0) return -1;
+  return enter_stream(s, std::fopen(name, mode));
+}
+
+int open_memory_stream(void* data, std::size_t size, const char* mode) {
+  static char nothing[1];
+  if (std::strcmp(mode, "r") != 0 && std::strcmp(mode, "w") != 0) return -1;
+  int s = free_entry();
+  if (s < 0) return -1;
+  return enter_stream(s, ::fmemopen(data != nullptr ? data : nothing, size, mode));
 }
 
 void close_stream(int s) {
@@ -121,6 +138,16 @@ int stream_of_handle(std::uint32_t handle) {
 void close_all_streams() {
   for (int i = 3; i < kStreamTableSize; ++i) close_stream(i);
   std::fflush(stdout);
+}
+
+void reset_streams() {
+  close_all_streams();
+  for (std::uint8_t& slot : g_pushback) slot = 0;
+  g_next_serial = 1;
+  reset_console_input();
+  g_editor_prompts = false;
+  g_editor_prompt.clear();
+  g_editor_prompt_shown = false;
 }
 
 int read_char(int s) {

@@ -2,6 +2,7 @@
 // with the one-character pushback slot that the reader and readc share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -15,6 +16,11 @@ inline constexpr int kStderr = 2;
 // Opens a file by name with a mode of r, w or a, optionally followed by +; returns the stream
 // number, or -1 when the mode is not one of these, the table is full or the open fails.
 int open_stream(const char* name, const char* mode);
+// Opens the size bytes at data as a stream of the table, like a file holding them, with a
+// mode of r or w (writing stops at the end of the bytes and adds a zero byte when there is
+// room); the bytes must stay in place until the stream is closed. -1 when the mode is not
+// one of these or the table is full.
+int open_memory_stream(void* data, std::size_t size, const char* mode);
 void close_stream(int s);
 bool stream_is_open(int s);
 std::FILE* stream_file(int s);
@@ -23,6 +29,9 @@ std::FILE* stream_file(int s);
 std::uint32_t stream_handle(int s);
 int stream_of_handle(std::uint32_t handle);  // -1 when that opening has been closed
 void close_all_streams();
+// Closes every file and forgets all console input and every pushback, as before a first run;
+// the console source and wait hook stay as they are.
+void reset_streams();
 
 // Characters 0-255, or -1 at end of input; the pushback slot is honoured.
 int read_char(int s);

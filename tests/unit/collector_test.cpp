@@ -16,7 +16,9 @@ namespace lisp {
 namespace {
 
 using test::cons;
+using test::fill_heap_block;
 using test::Keep;
+using test::unique_name;
 
 bool on_cons_free_list(Value cell) {
   for (Value p = g_cons_free; p != kEmpty; p = cell_at(p)->car)
@@ -440,33 +442,6 @@ TEST_F(World, FullMarkStackReportsAStackOverflow) {
 // Compaction. Block 0 is filled with names of which every third survives; block 1 is then
 // filled so that the next name has to go back to block 0, which is compacted first.
 
-std::string unique_name(std::uint32_t length) {
-  static int serial = 0;
-  std::string name(1, 'c');
-  name += std::to_string(++serial);
-  name += '_';
-  name.resize(length, 'y');
-  return name;
-}
-
-// Creates atoms in the current heap block through make(name) until exactly leave bytes remain
-// at its end.
-template <class Make>
-void fill_heap_block(std::uint32_t leave, Make make) {
-  static constexpr std::uint32_t kTotals[] = {258, 41, 130, 30, 200, 77};
-  const int block = current_heap_block();
-  for (int i = 0;; ++i) {
-    const HeapBlockHeader* h = heap_block(block);
-    std::uint32_t room = h->end - h->next - leave;
-    if (room == 0) break;
-    ASSERT_GE(room, 30u);
-    std::uint32_t total = kTotals[i % 6];
-    if (room < total + 30) total = room <= 258 ? room : room - 30;
-    make(unique_name(total - 3));
-    ASSERT_EQ(current_heap_block(), block);
-  }
-}
-
 struct HeapObjectView {
   std::uint32_t offset;
   int owner;
@@ -541,7 +516,7 @@ TEST_F(World, CompactionMovesSurvivingNamesAndUpdatesTheirAtoms) {
     ASSERT_NE(owner, kEmpty) << o.name;
     EXPECT_EQ(atom_at(owner)->print_name, o.offset + 2);
     expected_offset += heap_object_total(o.offset);
-    if (o.name.rfind("c", 0) == 0 && o.name.find('_') != std::string::npos) tail.push_back(o.name);
+    if (o.name.rfind("n", 0) == 0 && o.name.find('_') != std::string::npos) tail.push_back(o.name);
   }
   EXPECT_EQ(expected_offset, h0->next);
   kept_names.push_back(print_name(fresh));

@@ -63,7 +63,7 @@ TEST(TransitionTable, EncodingOfSampleEntries) {
   EXPECT_EQ(transition_table[ClassConstituent][StateSign], 0x0D00);   // t6*
 }
 
-TEST(TransitionTable, EveryRowActsAsSpecifiedInItsTellingStates) {
+TEST(TransitionTable, SampleEntriesOfEveryRow) {
   const struct {
     CharClass cls;
     ScanState state;

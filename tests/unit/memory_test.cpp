@@ -10,7 +10,9 @@
 namespace lisp {
 namespace {
 
+using test::fill_heap_block;
 using test::Keep;
+using test::unique_name;
 
 const std::string kBackspaces = "\b\b\b\b\b\b";
 
@@ -222,34 +224,6 @@ TEST_F(World, LongerNamesEndTheProgramWithTheHeapMessage) {
 // ---------------------------------------------------------------------------------------------
 // Heap block choice. Atoms are created with names of chosen lengths so that each block is
 // left with an exact number of free bytes at its end.
-
-std::string unique_name(std::uint32_t length) {
-  static int serial = 0;
-  std::string name(1, 'n');
-  name += std::to_string(++serial);
-  name += '_';
-  name.resize(length, 'z');
-  return name;
-}
-
-// Creates atoms through make(name) in the current heap block until exactly leave bytes remain
-// between its next and end. Needs at least 30 bytes to spare (or none).
-template <class Make>
-void fill_heap_block(std::uint32_t leave, Make make) {
-  static constexpr std::uint32_t kTotals[] = {258, 41, 130, 30, 200};
-  const int block = current_heap_block();
-  for (int i = 0;; ++i) {
-    const HeapBlockHeader* h = heap_block(block);
-    ASSERT_GE(h->end - h->next, leave);
-    std::uint32_t room = h->end - h->next - leave;
-    if (room == 0) break;
-    ASSERT_GE(room, 30u);
-    std::uint32_t total = kTotals[i % 5];
-    if (room < total + 30) total = room <= 258 ? room : room - 30;
-    make(unique_name(total - 3));
-    ASSERT_EQ(current_heap_block(), block);
-  }
-}
 
 void make_permanent(const std::string& name) { create_atom(name.c_str(), true); }
 

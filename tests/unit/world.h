@@ -23,6 +23,11 @@
 #include "reader/lexer.h"
 #include "reader/streams.h"
 
+namespace lisp::test {
+// Bumped by every World::start, so that a Keep outliving its world leaves the next one alone.
+inline int world_serial = 0;
+}  // namespace lisp::test
+
 struct World : ::testing::Test {
   void SetUp() override { start(15, 25, 10); }
   void TearDown() override { stop(); }
@@ -32,6 +37,7 @@ struct World : ::testing::Test {
   // would otherwise refer into a released arena.
   static void start(int heap_percent, int alpha_percent, int blocks) {
     clear_shared_state();
+    ++lisp::test::world_serial;
     lisp::size_memory(heap_percent, alpha_percent, blocks);
     lisp::clear_atom_table();
     lisp::init_builtins();
@@ -67,17 +73,33 @@ inline Value cons(Value a, Value d) {
   return c;
 }
 
-// A registered list that keeps whatever a test adds to it alive across collections. Its first
-// cell has an empty car, so the HoldStack never mistakes the list for a form being evaluated.
+// Keeps whatever a test adds to it alive across collections. Its list hangs from the property
+// list of the return marker, a permanent atom that no program reads, so it stays a root even
+// when an error report empties the MarkStack; it takes no MarkStack entries, atoms or heap.
 class Keep {
  public:
-  Keep() : guard_(list_) { list_ = cons(kEmpty, kEmpty); }
+  Keep() : serial_(world_serial) {
+    // car: the values kept; cdr: the other Keeps of this world.
+    head_ = cons(kEmpty, atom_at(g_return_marker)->plist);
+    atom_at(g_return_marker)->plist = head_;
+  }
+  ~Keep() {
+    if (g_arena == nullptr || serial_ != world_serial) return;
+    Value prev = kEmpty;
+    for (Value p = atom_at(g_return_marker)->plist; p != kEmpty; prev = p, p = cdr(p)) {
+      if (p != head_) continue;
+      if (prev == kEmpty)
+        atom_at(g_return_marker)->plist = cdr(p);
+      else
+        set_cdr(prev, cdr(p));
+      return;
+    }
+  }
   Keep(const Keep&) = delete;
   Keep& operator=(const Keep&) = delete;
 
   Value add(Value v) {
-    Value c = cons(v, cdr(list_));
-    set_cdr(list_, c);
+    set_car(head_, cons(v, car(head_)));
     return v;
   }
   Value sym(const char* name) { return add(intern(name)); }
@@ -90,12 +112,42 @@ class Keep {
     return add(result);
   }
   // Lets go of everything added so far.
-  void drop() { set_cdr(list_, kEmpty); }
+  void drop() { set_car(head_, kEmpty); }
 
  private:
-  Value list_ = kEmpty;
-  Root guard_;
+  Value head_ = kEmpty;
+  int serial_;
 };
+
+// A name of the given length (at least 8) that no other call returns.
+inline std::string unique_name(std::uint32_t length) {
+  static int serial = 0;
+  std::string name(1, 'n');
+  name += std::to_string(++serial);
+  name += '_';
+  name.resize(length, 'z');
+  return name;
+}
+
+// Creates atoms through make(name), with names of assorted lengths, in the current heap block
+// until exactly leave bytes remain between its next and end. The block must have 30 bytes or
+// more to spare beyond leave, or none.
+template <class Make>
+void fill_heap_block(std::uint32_t leave, Make make) {
+  static constexpr std::uint32_t kTotals[] = {258, 41, 130, 30, 200, 77};
+  const int block = current_heap_block();
+  for (int i = 0;; ++i) {
+    const HeapBlockHeader* h = heap_block(block);
+    ASSERT_GE(h->end - h->next, leave);
+    const std::uint32_t room = h->end - h->next - leave;
+    if (room == 0) break;
+    ASSERT_GE(room, 30u);
+    std::uint32_t total = kTotals[i % 6];  // name length + 3
+    if (room < total + 30) total = room <= 258 ? room : room - 30;
+    make(unique_name(total - 3));
+    ASSERT_EQ(current_heap_block(), block);
+  }
+}
 
 // A temporary file, removed when the object goes.
 class TempFile {

@@ -1,0 +1,36 @@
+;; Characters: each round spells 32 words backwards through lists of one-character symbols,
+;; then sorts the new symbols by name with an insertion sort on string<.
+(defparameter size 1500)
+
+(defparameter words '(lisp atom cell list cons symbol property value binding stack
+                      reader printer lexer parser token number float port screen pixel
+                      window memory heap alpha block garbage sweep mark root table bucket
+                      intern))
+
+(defun explode (w) (map 'list (lambda (c) (intern (string c))) (symbol-name w)))
+(defun implode (l) (intern (apply 'concatenate 'string (mapcar 'symbol-name l))))
+(defun alphalessp (a b) (string< a b))
+
+(defun backwards (w) (implode (reverse (explode w))))
+
+(defun insert-name (w sorted)
+  (cond ((null sorted) (list w))
+        ((alphalessp w (car sorted)) (cons w sorted))
+        (t (cons (car sorted) (insert-name w (cdr sorted))))))
+
+(defun sort-names (ws sorted)
+  (cond ((null ws) sorted)
+        (t (sort-names (cdr ws) (insert-name (car ws) sorted)))))
+
+(defun rounds (n)
+  (prog (r total)
+    (setq total 0)
+   loop
+    (cond ((= n 0) (return (list (car r) total))))
+    (setq r (sort-names (mapcar 'backwards words) ()))
+    (setq r (sort-names (mapcar 'backwards r) r))
+    (setq total (+ total (length r)))
+    (setq n (- n 1))
+    (go loop)))
+
+(print (rounds size))

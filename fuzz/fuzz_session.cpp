@@ -1,0 +1,142 @@
+// Fuzz target for whole sessions: each input is what the user types at the console, one line
+// at a time, and a complete run of the interpreter (start-up, both console levels, the end of
+// the program) happens on it. exit, the end of input and the fatal memory conditions all end
+// the run as a ProgramExit, after which every piece of global state is reset for the next.
+//
+// Two things keep a run short and harmless. A timer on the process's own CPU time presses the
+// break key every few milliseconds, so an endless loop is interrupted like one at the console
+// (a loop that does not stop then is a fault, and libFuzzer reports it as a timeout). And
+// every file the interpreter opens must be named without a slash, and is opened in a scratch
+// directory made for the campaign.
+#include <dirent.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fuzz_support.h"
+#include "memory/control.h"
+#include "reader/streams.h"
+#include "toplevel/reset.h"
+#include "toplevel/startup.h"
+
+namespace lisp::fuzz {
+
+namespace {
+
+std::string g_scratch;
+
+}  // namespace
+
+}  // namespace lisp::fuzz
+
+extern "C" std::FILE* __real_fopen(const char* path, const char* mode);
+
+// Every fopen of the interpreter's own code comes here (the link wraps it) and opens the name
+// in the scratch directory.
+extern "C" std::FILE* __wrap_fopen(const char* path, const char* mode) {
+  using lisp::fuzz::g_scratch;
+  if (g_scratch.empty() || std::strchr(path, '/') != nullptr || std::strcmp(path, "..") == 0) {
+    errno = EACCES;
+    return nullptr;
+  }
+  return __real_fopen((g_scratch + "/" + path).c_str(), mode);
+}
+
+namespace lisp::fuzz {
+
+namespace {
+
+constexpr long kBreakIntervalMicroseconds = 20000;
+
+const std::uint8_t* g_input = nullptr;
+std::size_t g_input_size = 0;
+std::size_t g_input_pos = 0;
+
+// The console source: the next line of the input, line feed included.
+long next_console_line(char* buffer, long size) {
+  std::size_t n = 0;
+  while (g_input_pos + n < g_input_size && static_cast<long>(n) < size) {
+    if (g_input[g_input_pos + n++] == '\n') break;
+  }
+  std::memcpy(buffer, g_input + g_input_pos, n);
+  g_input_pos += n;
+  return static_cast<long>(n);
+}
+
+extern "C" void press_break(int) { break_counter = break_counter + 1; }
+
+void set_break_timer(long microseconds) {
+  itimerval t{};
+  t.it_interval.tv_usec = microseconds;
+  t.it_value.tv_usec = microseconds;
+  if (setitimer(ITIMER_VIRTUAL, &t, nullptr) != 0) broken("cannot set the break timer");
+}
+
+void remove_scratch() {
+  if (g_scratch.empty()) return;
+  if (DIR* dir = opendir(g_scratch.c_str())) {
+    while (dirent* e = readdir(dir)) {
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        unlink((g_scratch + "/" + e->d_name).c_str());
+    }
+    closedir(dir);
+  }
+  rmdir(g_scratch.c_str());
+}
+
+void enter_scratch_directory() {
+  char name[] = "/tmp/lisp86-fuzz-XXXXXX";
+  if (mkdtemp(name) == nullptr) broken("cannot make the scratch directory");
+  g_scratch = name;
+  std::atexit(remove_scratch);
+}
+
+}  // namespace
+
+}  // namespace lisp::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  using namespace lisp::fuzz;
+  quiet_standard_output();
+  enter_scratch_directory();
+  // No line editor, no window, no picture, no library directory: only the console.
+  for (const char* name : {"LISP_EDIT", "LISP%EDIT", "LISP_WINDOW", "LISP%WINDOW"}) setenv(name, "0", 1);
+  for (const char* name : {"LISP_SCREEN", "LISP%SCREEN", "LISP_VIDEOLOG", "LISP%VIDEOLOG", "LISP_LIB",
+                           "LISP%LIB", "LISP_HEAP", "LISP%HEAP", "LISP_ALPH", "LISP%ALPH", "LISP%BLOCKS"})
+    unsetenv(name);
+  if (std::getenv("LISP_BLOCKS") == nullptr) setenv("LISP_BLOCKS", "10", 1);
+  struct sigaction sa {};
+  sa.sa_handler = press_break;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGVTALRM, &sa, nullptr);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace lisp::fuzz;
+  g_input = data;
+  g_input_size = size;
+  g_input_pos = 0;
+  lisp::reset_interpreter_state();
+  lisp::set_console_source(next_console_line);
+  char program[] = "lisp86";
+  char* argv[] = {program, nullptr};
+  set_break_timer(kBreakIntervalMicroseconds);
+  try {
+    lisp::run_lisp(1, argv);
+  } catch (const lisp::ProgramExit&) {
+  }
+  set_break_timer(0);
+  lisp::reset_interpreter_state();
+  lisp::set_console_source(nullptr);
+  return 0;
+}

@@ -1,0 +1,294 @@
+// The heap consistency check. It reads the regions only through the layout and the free lists
+// and keeps its own bitmaps, so it never changes a mark bit or anything else it looks at.
+#include "memory/heap_check.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "atoms/atoms.h"
+#include "memory/memory.h"
+#include "memory/roots.h"
+
+namespace lisp {
+
+namespace {
+
+constexpr std::uint32_t kCellsPerBlock = kBlockSize / kCellSize;
+constexpr std::uint32_t kAtomsPerBlock = kBlockSize / kAtomSize;
+
+char g_problem[512];
+
+const char* problem(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(g_problem, sizeof g_problem, format, args);
+  va_end(args);
+  return g_problem;
+}
+
+int first_cons_block() { return g_layout.alpha_last + 1; }
+int first_alpha_block() { return g_layout.heap_last + 1; }
+
+// Index of a cell of cons space (0 upwards in block order), or -1 when v is not one.
+long cell_index(Value v) {
+  long block = static_cast<long>(v / kBlockSize);
+  std::uint32_t off = v % kBlockSize;
+  if (block < first_cons_block() || block >= g_layout.blocks || off % kCellSize != 0) return -1;
+  return (block - first_cons_block()) * static_cast<long>(kCellsPerBlock) + off / kCellSize;
+}
+
+// Index of an atom record of alpha space, or -1 when v is not one.
+long atom_index(Value v) {
+  long block = static_cast<long>(v / kBlockSize);
+  std::uint32_t off = v % kBlockSize;
+  if (block < first_alpha_block() || block > g_layout.alpha_last || off % kAtomSize != 0) return -1;
+  if (off / kAtomSize >= kAtomsPerBlock) return -1;
+  return (block - first_alpha_block()) * static_cast<long>(kAtomsPerBlock) + off / kAtomSize;
+}
+
+Value cell_at_index(long i) {
+  return block_offset(first_cons_block() + static_cast<int>(i / kCellsPerBlock)) +
+         static_cast<Value>(i % kCellsPerBlock) * kCellSize;
+}
+
+Value atom_at_index(long i) {
+  return block_offset(first_alpha_block() + static_cast<int>(i / kAtomsPerBlock)) +
+         static_cast<Value>(i % kAtomsPerBlock) * kAtomSize;
+}
+
+struct FreeSets {
+  std::vector<bool> cells;
+  std::vector<bool> atoms;
+  long free_cells = 0;
+  long free_atoms = 0;
+};
+
+// Walks both free lists into bitmaps; a list that leaves its region or meets an entry twice
+// is a fault.
+const char* collect_free_sets(FreeSets& f) {
+  f.cells.assign(static_cast<std::size_t>(g_stats.cells_total), false);
+  f.atoms.assign(static_cast<std::size_t>(g_stats.atoms_total), false);
+  for (Value v = g_cons_free; v != kEmpty; v = car(v)) {
+    long i = cell_index(v);
+    if (i < 0 || i >= g_stats.cells_total) return problem("the cons free list leaves cons space at %u", v);
+    if (f.cells[i]) return problem("cell %u is on the cons free list twice", v);
+    f.cells[i] = true;
+    ++f.free_cells;
+  }
+  for (Value v = g_alpha_free; v != kEmpty; v = atom_at(v)->next_in_bucket) {
+    long i = atom_index(v);
+    if (i < 0 || i >= g_stats.atoms_total)
+      return problem("the alpha free list leaves alpha space at %u", v);
+    if (f.atoms[i]) return problem("atom record %u is on the alpha free list twice", v);
+    f.atoms[i] = true;
+    ++f.free_atoms;
+  }
+  return nullptr;
+}
+
+const char* find_mark_bits() {
+  for (long i = 0; i < g_stats.cells_total; ++i)
+    if (has_flag(cell_at_index(i), kMarkBit)) return problem("cell %u has its mark bit set", cell_at_index(i));
+  for (long i = 0; i < g_stats.atoms_total; ++i)
+    if (has_flag(atom_at_index(i), kMarkBit))
+      return problem("atom record %u has its mark bit set", atom_at_index(i));
+  return nullptr;
+}
+
+// The atoms of one bucket chain, newest first; a chain longer than alpha space is circular.
+template <typename Visit>
+const char* walk_bucket(int b, Visit visit) {
+  long steps = 0;
+  for (Value a = g_atom_table[b]; a != kEmpty; a = atom_at(a)->next_in_bucket) {
+    if (++steps > g_stats.atoms_total) return problem("the chain of bucket %d is circular", b);
+    if (atom_index(a) < 0) return problem("bucket %d holds %u, which is no atom record", b, a);
+    if (const char* p = visit(a)) return p;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const char* reachable_heap_problem() {
+  if (g_arena == nullptr) return nullptr;
+  FreeSets f;
+  if (const char* p = collect_free_sets(f)) return p;
+  if (const char* p = find_mark_bits()) return p;
+
+  std::vector<bool> seen_cells(f.cells.size(), false), seen_atoms(f.atoms.size(), false);
+  std::vector<std::pair<Value, Value>> work;  // (value, where it was found)
+  auto push = [&work](Value v, Value from) {
+    if (v != kEmpty) work.emplace_back(v, from);
+  };
+  for (int i = 0; i < g_mark_top; ++i) push(*g_mark_stack[i], 0);
+  for (int i = 0; i < hold_count(); ++i) push(held_form(i), 0);
+  for (int b = 0; b < kBuckets; ++b) {
+    const char* p = walk_bucket(b, [&](Value a) -> const char* {
+      push(a, 0);
+      return nullptr;
+    });
+    if (p) return p;
+  }
+
+  while (!work.empty()) {
+    auto [v, from] = work.back();
+    work.pop_back();
+    long ci = cell_index(v);
+    if (ci >= 0 && ci < g_stats.cells_total) {
+      if (seen_cells[ci]) continue;
+      seen_cells[ci] = true;
+      if (f.cells[ci]) return problem("cell %u, reached from %u, is on the cons free list", v, from);
+      switch (tag_of(v)) {
+        case TagList:
+          push(cdr(v), v);
+          push(car(v), v);
+          break;
+        case TagPort:
+          push(port_at(v)->file_name, v);
+          break;
+        case TagFloat:
+          break;
+        case TagAtom:
+          return problem("cell %u, reached from %u, carries the atom tag", v, from);
+      }
+      continue;
+    }
+    long ai = atom_index(v);
+    if (ai >= 0 && ai < g_stats.atoms_total) {
+      if (seen_atoms[ai]) continue;
+      seen_atoms[ai] = true;
+      if (f.atoms[ai])
+        return problem("atom record %u, reached from %u, is on the alpha free list", v, from);
+      if (tag_of(v) != TagAtom) return problem("atom record %u, reached from %u, has a cell tag", v, from);
+      AtomRecord* a = atom_at(v);
+      if (a->print_name == 0) return problem("atom record %u, reached from %u, has no name", v, from);
+      push(a->plist, v);
+      push(a->bindings, v);
+      if ((fn_kind(v) & 5) == 5) push(a->function, v);
+      continue;
+    }
+    return problem("%u, reached from %u, is neither a cell nor an atom record", v, from);
+  }
+  return nullptr;
+}
+
+const char* structural_heap_problem() {
+  if (g_arena == nullptr) return nullptr;
+  FreeSets f;
+  if (const char* p = collect_free_sets(f)) return p;
+  if (g_stats.cells_in_use != g_stats.cells_total - f.free_cells)
+    return problem("%ld cells are in use by the statistics but %ld by the free list",
+                   static_cast<long>(g_stats.cells_in_use),
+                   static_cast<long>(g_stats.cells_total - f.free_cells));
+  if (g_stats.atoms_in_use != g_stats.atoms_total - f.free_atoms)
+    return problem("%ld atom records are in use by the statistics but %ld by the free list",
+                   static_cast<long>(g_stats.atoms_in_use),
+                   static_cast<long>(g_stats.atoms_total - f.free_atoms));
+  for (long i = 0; i < g_stats.atoms_total; ++i) {
+    if (!f.atoms[i]) continue;
+    Value v = atom_at_index(i);
+    if (tag_of(v) != TagAtom || has_flag(v, kPermanentBit) || atom_at(v)->print_name != 0)
+      return problem("free atom record %u still has a tag, a name or the permanent bit", v);
+  }
+  if (const char* p = find_mark_bits()) return p;
+
+  // The heap blocks: every live object, by its data offset, with the atom that claims it.
+  std::vector<std::pair<std::uint32_t, Value>> names;
+  std::int64_t used = 0;
+  if (current_heap_block() < 0 || current_heap_block() > g_layout.heap_last)
+    return problem("the current heap block %d is not a heap block", current_heap_block());
+  for (int b = 0; b <= g_layout.heap_last; ++b) {
+    const HeapBlockHeader* h = heap_block(b);
+    std::uint32_t base = block_offset(b);
+    if (h->start != base + sizeof(HeapBlockHeader) || h->end != base + kBlockSize || h->next < h->start ||
+        h->next > h->end)
+      return problem("heap block %d has a broken header (start %u, next %u, end %u)", b, h->start,
+                     h->next, h->end);
+    std::int64_t released = 0;
+    std::uint32_t o = h->start;
+    while (o < h->next) {
+      std::uint32_t total = heap_object_total(o);
+      if (o + total > h->next)
+        return problem("the object at %u in heap block %d runs past next (%u)", o, b, h->next);
+      std::uint8_t owner = g_arena[o + 1];
+      if (owner == kReleasedOwner) {
+        released += total;
+      } else if (owner != b) {
+        return problem("the object at %u in heap block %d names block %d as its owner", o, b, owner);
+      } else {
+        std::uint32_t len = g_arena[o];
+        if (g_arena[o + 2 + len] != '\0' || std::strlen(arena_chars(o + 2)) != len)
+          return problem("the name at %u in heap block %d does not have its length %u", o, b, len);
+        names.emplace_back(o + 2, kEmpty);
+      }
+      o += total;
+    }
+    if (o != h->next) return problem("the objects of heap block %d end at %u, not at next %u", b, o, h->next);
+    if (h->free_bytes != static_cast<std::int64_t>(h->end - h->next) + released)
+      return problem("heap block %d counts %d free bytes but holds %ld", b, h->free_bytes,
+                     static_cast<long>(h->end - h->next + released));
+    used += sizeof(HeapBlockHeader) + (h->next - h->start);
+  }
+  if (g_stats.heap_used != used)
+    return problem("the statistics count %ld heap bytes used, the blocks %ld",
+                   static_cast<long>(g_stats.heap_used), static_cast<long>(used));
+  if (g_stats.heap_total != static_cast<std::int64_t>(kBlockSize) * (g_layout.heap_last + 1))
+    return problem("the statistics count %ld heap bytes in the heap", static_cast<long>(g_stats.heap_total));
+
+  // The atom table: each atom in its own bucket, in use, and holding exactly one live name.
+  std::vector<bool> in_table(f.atoms.size(), false);
+  for (int b = 0; b < kBuckets; ++b) {
+    const char* p = walk_bucket(b, [&](Value a) -> const char* {
+      long i = atom_index(a);
+      if (f.atoms[i]) return problem("atom record %u is in bucket %d and on the free list", a, b);
+      if (in_table[i]) return problem("atom record %u is in the table twice", a);
+      in_table[i] = true;
+      std::uint32_t name = atom_at(a)->print_name;
+      auto it = std::lower_bound(names.begin(), names.end(), std::make_pair(name, Value{0}));
+      if (it == names.end() || it->first != name)
+        return problem("atom %u in bucket %d has the name offset %u, which is no live heap name", a, b, name);
+      if (it->second != kEmpty) return problem("atoms %u and %u share the name at %u", it->second, a, name);
+      it->second = a;
+      if (hash_name(arena_chars(name)) != b)
+        return problem("atom |%s| is in bucket %d but its name hashes to %d", arena_chars(name), b,
+                       hash_name(arena_chars(name)));
+      return nullptr;
+    });
+    if (p) return p;
+  }
+  for (const auto& [name, atom] : names) {
+    if (atom == kEmpty) return problem("the heap name |%s| at %u belongs to no atom", arena_chars(name), name);
+    if (lookup_atom(arena_chars(name)) != atom)
+      return problem("lookup of |%s| does not find its atom %u", arena_chars(name), atom);
+  }
+  // An atom record in use is in the table, except one being made: it has no name yet and is
+  // kept by its permanent bit.
+  for (long i = 0; i < g_stats.atoms_total; ++i) {
+    if (f.atoms[i] || in_table[i]) continue;
+    Value v = atom_at_index(i);
+    if (atom_at(v)->print_name != 0 || !has_flag(v, kPermanentBit))
+      return problem("atom record %u is in use but not in the table", v);
+  }
+  return nullptr;
+}
+
+namespace {
+
+void fail_if(const char* fault, const char* when) {
+  if (fault == nullptr) return;
+  std::fflush(stdout);
+  std::fprintf(stderr, "lisp86: heap check failed %s: %s\n", when, fault);
+  std::abort();
+}
+
+}  // namespace
+
+void verify_reachable_heap(const char* when) { fail_if(reachable_heap_problem(), when); }
+void verify_heap_structure(const char* when) { fail_if(structural_heap_problem(), when); }
+
+}  // namespace lisp

@@ -1,0 +1,25 @@
+// A consistency check of the three memory regions, run around every collection in builds made
+// with LISP86_HEAP_CHECK and callable on its own. A broken heap ends the program at once with
+// a message on standard error, before the damage can spread.
+#pragma once
+
+namespace lisp {
+
+// Before a mark phase: every mark bit is clear, every reference reachable from the roots leads
+// to a cell or atom record, and nothing reachable is on a free list. nullptr when all holds,
+// otherwise a description of the first fault found (valid until the next check).
+const char* reachable_heap_problem();
+
+// After a sweep or a compaction: each free cell and free atom record is on its free list
+// exactly once and the counts of the statistics match; every heap block's objects walk from
+// start to next exactly, each live one owned by its block and the print name of exactly one
+// interned atom, found by lookup; every interned atom is in the bucket its name hashes to; no
+// mark bit is set. nullptr when all holds, otherwise the first fault found.
+const char* structural_heap_problem();
+
+// Runs the check and, on a fault, prints "lisp86: heap check failed <when>: <fault>" on
+// standard error and aborts.
+void verify_reachable_heap(const char* when);
+void verify_heap_structure(const char* when);
+
+}  // namespace lisp

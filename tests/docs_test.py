@@ -1,0 +1,441 @@
+#!/usr/bin/env python3
+"""Documentation tests: every example of the manual and every program under examples/ is run
+on the real binary and its output compared with what the documentation shows.
+
+The manual's examples are fenced blocks of two kinds:
+
+    ```lisp86-session            a console session, exactly as it looks on a terminal
+    -->(car '(a b))
+    a
+    -->
+    ```
+
+    ```lisp86-file NAME          a file that every later session finds in its working directory
+    (setq x 1)
+    ```
+
+A session block is the screen of a terminal: prompts, what the user typed after them, and what
+lisp86 printed. The test types it: it starts lisp86 with its standard input on a
+pseudo-terminal (so that end of input can be typed in the middle of a session, as Ctrl-D
+does), and whenever lisp86 waits for console input, the screen so far must be the beginning of
+the block and the rest of the block's current line is typed next. Two lines are keys rather
+than text: "^D" types end of input, and "^C" (shown where lisp86 is busy) sends the break
+signal. When the block is used up, end of input is typed until lisp86 ends; what it prints
+meanwhile may only be prompts, and its exit status must be 0. A block whose first line starts
+with "$ " shows the command that starts lisp86 (variables NAME=value, then lisp86 and its
+words) and the start-up lines; in other blocks lisp86 starts with no words and the start-up
+lines are not shown. Extra words after "lisp86-session" in the fence: "no-stress" leaves the
+block out when the collector stress mode runs (memory figures differ there).
+
+Each program examples/NAME.l runs as `lisp86 NAME.l` with empty standard input, in an empty
+working directory; its output after the start-up lines must equal examples/NAME.out.
+examples/drawing.l must also leave a picture equal, pixel for pixel, to examples/drawing.png.
+"""
+
+from __future__ import annotations
+
+import argparse
+import difflib
+import fcntl
+import os
+import platform
+import pty
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "screen"))
+
+DEFAULT_STARTUP = (b"lisp86 version 0.1\nWait.." + b"\x08" * 6
+                   + b"Lisp up with 814000 bytes free, 25% alpha, 15% heap.\n")
+FENCE = re.compile(r"^(`{3,})\s*(\S*)\s*(.*)$")
+SESSION = "lisp86-session"
+FILE = "lisp86-file"
+PROMPTS = re.compile(r"(-->)*")
+# The number of the read system call, by machine, for /proc/PID/syscall.
+READ_SYSCALL = {"x86_64": 0, "amd64": 0, "aarch64": 63, "arm64": 63, "riscv64": 63,
+                "i386": 3, "i686": 3, "armv7l": 3, "ppc64le": 3, "s390x": 3}
+SKIP = 77
+
+
+@dataclass
+class Block:
+    kind: str
+    words: list[str]
+    text: str
+    line: int           # line of the opening fence, counted from 1
+
+
+@dataclass
+class Outcome:
+    screen: str
+    status: int | None
+    problems: list[str] = field(default_factory=list)
+
+
+def parse_blocks(path: Path) -> list[Block]:
+    """The lisp86 blocks of a Markdown file, in order."""
+    blocks: list[Block] = []
+    lines = path.read_text(encoding="utf-8").split("\n")
+    i = 0
+    while i < len(lines):
+        m = FENCE.match(lines[i])
+        if not m:
+            i += 1
+            continue
+        fence, info, rest = m.group(1), m.group(2), m.group(3)
+        start = i
+        body: list[str] = []
+        i += 1
+        while i < len(lines) and not lines[i].startswith(fence):
+            body.append(lines[i])
+            i += 1
+        if i == len(lines):
+            raise SystemExit(f"{path}:{start + 1}: code block is not closed")
+        i += 1
+        if info in (SESSION, FILE):
+            blocks.append(Block(info, rest.split(), "\n".join(body), start + 1))
+    return blocks
+
+
+class Screen:
+    """What a terminal shows of a stream of characters: lines, with backspace and carriage
+    return moving the cursor on the current line."""
+
+    def __init__(self) -> None:
+        self.done: list[str] = []
+        self.line: list[str] = []
+        self.col = 0
+
+    def feed(self, text: str) -> None:
+        for ch in text:
+            if ch == "\n":
+                self.done.append("".join(self.line) + "\n")
+                self.line, self.col = [], 0
+            elif ch == "\b":
+                self.col = max(0, self.col - 1)
+            elif ch == "\r":
+                self.col = 0
+            else:
+                if self.col < len(self.line):
+                    self.line[self.col] = ch
+                else:
+                    self.line.append(ch)
+                self.col += 1
+
+    def text(self) -> str:
+        return "".join(self.done) + "".join(self.line)
+
+
+def child_environment(home: str, settings: dict[str, str]) -> dict[str, str]:
+    """Our environment without lisp86's settings and without a display, plus the settings."""
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("LISP") and k not in ("DISPLAY", "WAYLAND_DISPLAY", "TERM")}
+    env["HOME"] = home
+    env["TERM"] = "dumb"
+    env.update(settings)
+    return env
+
+
+class Session:
+    """lisp86 running with its standard input on a pseudo-terminal and its standard output and
+    error on one pipe, as they would share a terminal."""
+
+    def __init__(self, binary: str, args: list[str], env: dict[str, str], cwd: str) -> None:
+        self.master, slave = pty.openpty()
+        attrs = termios.tcgetattr(slave)
+        attrs[3] &= ~(termios.ECHO | termios.ECHONL)   # the screen is built here, not echoed
+        termios.tcsetattr(slave, termios.TCSANOW, attrs)
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen([binary, *args], stdin=slave, stdout=write_end,
+                                     stderr=write_end, cwd=cwd, env=env, close_fds=True)
+        os.close(slave)
+        os.close(write_end)
+        self.out = read_end
+        flags = fcntl.fcntl(self.out, fcntl.F_GETFL)
+        fcntl.fcntl(self.out, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+        self.read_nr = READ_SYSCALL.get(platform.machine())
+        self.raw = b""
+        self.eof_seen = False
+
+    def drain(self) -> bytes:
+        got = b""
+        while not self.eof_seen:
+            try:
+                chunk = os.read(self.out, 65536)
+            except BlockingIOError:
+                break
+            if not chunk:
+                self.eof_seen = True
+                break
+            got += chunk
+        self.raw += got
+        return got
+
+    def waiting_for_console(self) -> bool:
+        """True while lisp86 is blocked reading its standard input."""
+        try:
+            fields = Path(f"/proc/{self.proc.pid}/syscall").read_text().split()
+        except OSError:
+            return False
+        return (len(fields) > 1 and self.read_nr is not None
+                and fields[0] == str(self.read_nr) and int(fields[1], 16) == 0)
+
+    def wait(self, quiet: float, limit: float) -> str:
+        """Waits until lisp86 reads the console ("input"), ends ("exit"), has been busy for
+        `quiet` seconds ("busy") or `limit` seconds passed ("timeout")."""
+        start = time.monotonic()
+        while True:
+            if self.proc.poll() is not None:
+                while not self.eof_seen:
+                    if not self.drain():
+                        time.sleep(0.002)
+                return "exit"
+            if self.waiting_for_console():
+                # Flushed before the read began, so everything it printed is in the pipe.
+                time.sleep(0.001)
+                if self.waiting_for_console():
+                    self.drain()
+                    return "input"
+            self.drain()
+            elapsed = time.monotonic() - start
+            if elapsed > limit:
+                return "timeout"
+            if elapsed > quiet:
+                return "busy"
+            time.sleep(0.002)
+
+    def type(self, data: bytes) -> None:
+        os.write(self.master, data)
+
+    def interrupt(self) -> None:
+        self.proc.send_signal(signal.SIGINT)
+
+    def close(self) -> None:
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        for fd in (self.master, self.out):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+
+def command_of(first_line: str) -> tuple[dict[str, str], list[str]]:
+    words = shlex.split(first_line[2:])
+    settings: dict[str, str] = {}
+    while words and re.match(r"^[A-Za-z_][A-Za-z0-9_]*=", words[0]):
+        name, _, value = words.pop(0).partition("=")
+        settings[name] = value
+    if not words or words[0] != "lisp86":
+        raise ValueError(f"the command must start lisp86: {first_line!r}")
+    return settings, words[1:]
+
+
+def run_session(binary: str, text: str, files: dict[str, str], scale: float,
+                typed: list[str] | None = None) -> Outcome:
+    """Runs one session. With `typed` None the block text drives it (see the module's
+    description); otherwise the given lines are typed in turn, for writing new examples."""
+    settings: dict[str, str] = {}
+    args: list[str] = []
+    screen = Screen()
+    shows_startup = text.startswith("$ ")
+    if shows_startup:
+        first, _, _ = text.partition("\n")
+        settings, args = command_of(first)
+        screen.feed(first + "\n")
+    problems: list[str] = []
+    with tempfile.TemporaryDirectory(prefix="lisp86-docs-") as work:
+        for name, content in files.items():
+            target = Path(work) / name
+            target.parent.mkdir(parents=True, exist_ok=True)
+            target.write_text(content + "\n", encoding="utf-8")
+        env = child_environment(work, settings)
+        session = Session(binary, args, env, work)
+        fed = 0                      # bytes of session.raw given to the screen
+        startup_checked = shows_startup
+        pending = list(typed) if typed is not None else None
+        ending = False
+        trailing = ""
+        deadline = time.monotonic() + 60 * scale
+        try:
+            while True:
+                state = session.wait(quiet=0.4 * scale, limit=20 * scale)
+                if time.monotonic() > deadline:
+                    state = "timeout"
+                if not startup_checked:
+                    if len(session.raw) < len(DEFAULT_STARTUP) and state not in ("exit", "timeout"):
+                        continue
+                    if not session.raw.startswith(DEFAULT_STARTUP):
+                        problems.append("the start-up lines are not the usual ones")
+                        screen.feed(session.raw.decode("utf-8", "surrogateescape"))
+                        fed = len(session.raw)
+                        break
+                    fed = len(DEFAULT_STARTUP)
+                    startup_checked = True
+                new = session.raw[fed:].decode("utf-8", "surrogateescape")
+                fed = len(session.raw)
+                if ending:
+                    trailing += new
+                else:
+                    screen.feed(new)
+                if state == "exit":
+                    break
+                if state == "timeout":
+                    problems.append("lisp86 neither read input nor ended in time")
+                    break
+                if ending:
+                    if state == "input":
+                        session.type(b"\x04")
+                    continue
+                shown = screen.text()
+                if pending is None:
+                    if not text.startswith(shown):
+                        break
+                    rest = text[len(shown):]
+                    line = rest.partition("\n")[0] if rest else None
+                else:
+                    line = pending.pop(0) if pending else None
+                if state == "busy":
+                    if line == "^C":
+                        session.interrupt()
+                        screen.feed("^C")
+                    elif pending is not None and line is not None:
+                        pending.insert(0, line)
+                    continue
+                if line is None:
+                    ending = True
+                    session.type(b"\x04")
+                elif line == "^D":
+                    session.type(b"\x04")
+                    screen.feed("^D\n")
+                else:
+                    session.type(line.encode("utf-8", "surrogateescape") + b"\n")
+                    screen.feed(line + "\n")
+        finally:
+            session.close()
+        status = session.proc.returncode
+    shown = screen.text()
+    if typed is None and shown.removesuffix("\n") != text:
+        problems.append("the screen differs from the block")
+    elif status != 0:
+        problems.append(f"exit status {status}, not 0")
+    if PROMPTS.fullmatch(trailing) is None:
+        problems.append(f"after the block, end of input gave more than prompts: {trailing!r}")
+    return Outcome(shown, status, problems)
+
+
+def diff(expected: str, actual: str, what: str) -> str:
+    lines = difflib.unified_diff(expected.split("\n"), actual.split("\n"),
+                                 f"{what} (documented)", f"{what} (lisp86)", lineterm="")
+    return "\n".join(lines)
+
+
+def check_manual(binary: str, manual: Path, stress: bool) -> tuple[int, list[str]]:
+    failures: list[str] = []
+    files: dict[str, str] = {}
+    count = 0
+    for block in parse_blocks(manual):
+        if block.kind == FILE:
+            if len(block.words) != 1:
+                failures.append(f"{manual}:{block.line}: a file block names one file")
+                continue
+            files[block.words[0]] = block.text
+            continue
+        if stress and "no-stress" in block.words:
+            continue
+        count += 1
+        where = f"{manual}:{block.line}"
+        try:
+            outcome = run_session(binary, block.text, files, 10.0 if stress else 1.0)
+        except ValueError as err:
+            failures.append(f"{where}: {err}")
+            continue
+        if outcome.problems:
+            failures.append(f"{where}: " + "; ".join(outcome.problems) + "\n"
+                            + diff(block.text, outcome.screen.removesuffix("\n"), "screen"))
+    return count, failures
+
+
+def check_examples(binary: str, have_png: bool, stress: bool) -> tuple[int, list[str]]:
+    from screenlib import read_png  # the tests' own PNG reader
+
+    failures: list[str] = []
+    programs = sorted((ROOT / "examples").glob("*.l"))
+    for program in programs:
+        expected_file = program.with_suffix(".out")
+        where = str(program.relative_to(ROOT))
+        if not expected_file.exists():
+            failures.append(f"{where}: no {expected_file.name} beside it")
+            continue
+        with tempfile.TemporaryDirectory(prefix="lisp86-example-") as work:
+            picture = Path(work) / "picture.png"
+            env = child_environment(work, {"LISP_SCREEN": str(picture)})
+            try:
+                run = subprocess.run([binary, str(program)], stdin=subprocess.DEVNULL,
+                                     capture_output=True, cwd=work, env=env,
+                                     timeout=60 * (10 if stress else 1))
+            except subprocess.TimeoutExpired:
+                failures.append(f"{where}: did not end in time")
+                continue
+            if run.returncode != 0:
+                failures.append(f"{where}: exit status {run.returncode}")
+            if not run.stdout.startswith(DEFAULT_STARTUP):
+                failures.append(f"{where}: the start-up lines are not the usual ones")
+                continue
+            actual = run.stdout[len(DEFAULT_STARTUP):].decode("utf-8", "surrogateescape")
+            expected = expected_file.read_text(encoding="utf-8")
+            if actual != expected:
+                failures.append(f"{where}: output differs from {expected_file.name}\n"
+                                + diff(expected, actual, "output"))
+            reference = program.with_suffix(".png")
+            if reference.exists() and have_png:
+                if not picture.exists():
+                    failures.append(f"{where}: no picture was written")
+                else:
+                    got, _ = read_png(str(picture))
+                    want, _ = read_png(str(reference))
+                    if (got.width, got.height, got.pixels) != (want.width, want.height,
+                                                               want.pixels):
+                        failures.append(f"{where}: the picture differs from {reference.name}")
+    return len(programs), failures
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--have-png", default="1")
+    parser.add_argument("--stress", action="store_true",
+                        help="the binary collects before every allocation: allow more time")
+    parser.add_argument("--manual", default=str(ROOT / "docs" / "manual.md"))
+    opts = parser.parse_args()
+    binary = os.path.abspath(opts.binary)
+    if READ_SYSCALL.get(platform.machine()) is None or not Path("/proc/self/syscall").exists():
+        print("docs: cannot see when lisp86 waits for input on this system; skipped")
+        return SKIP
+    manual = Path(opts.manual)
+    if manual.is_relative_to(ROOT):
+        manual = manual.relative_to(ROOT)
+    sessions, failures = check_manual(binary, manual, opts.stress)
+    programs, more = check_examples(binary, opts.have_png in ("1", "ON", "TRUE", "true"),
+                                    opts.stress)
+    failures += more
+    for failure in failures:
+        print(failure, end="\n\n")
+    print(f"docs: {sessions} manual sessions and {programs} example programs, "
+          f"{len(failures)} failing")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
