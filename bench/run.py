@@ -102,6 +102,10 @@ def base_environment():
     return env
 
 
+# GNU time, for the peak resident memory of a program (Debian package "time").
+GNU_TIME = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else shutil.which("time")
+
+
 class RunResult:
     def __init__(self, seconds, max_rss_kb, status, stdout, stderr, timed_out):
         self.seconds = seconds
@@ -112,11 +116,16 @@ class RunResult:
         self.timed_out = timed_out
 
 
-def run_once(argv, env, timeout):
-    """Runs argv with stdin from /dev/null; wall time from spawn to reaping, and the child's own
-    peak resident set from wait4."""
+def run_once(argv, env, timeout, measure_memory=False):
+    """Runs argv with stdin from /dev/null and returns the wall time from spawn to reaping.
+    With measure_memory the program runs under GNU time, which reports its peak resident set:
+    the peak that wait4 gives for a direct child of this script also counts the pages the child
+    had from the fork, before it executed the program."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err, \
+            tempfile.NamedTemporaryFile(mode="r") as rss_file, \
             open(os.devnull, "rb") as devnull:
+        if measure_memory:
+            argv = [GNU_TIME, "-f", "%M", "-o", rss_file.name] + list(argv)
         start = time.perf_counter()
         proc = subprocess.Popen(argv, stdin=devnull, stdout=out, stderr=err, env=env,
                                 start_new_session=True)
@@ -139,7 +148,13 @@ def run_once(argv, env, timeout):
         proc.returncode = os.waitstatus_to_exitcode(status)
         out.seek(0)
         err.seek(0)
-        return RunResult(seconds, usage.ru_maxrss, proc.returncode,
+        max_rss_kb = None
+        if measure_memory:
+            try:
+                max_rss_kb = int(rss_file.read().split()[-1])
+            except (ValueError, IndexError):
+                pass
+        return RunResult(seconds, max_rss_kb, proc.returncode,
                          out.read().decode("latin-1"), err.read().decode("latin-1"),
                          timed_out.is_set())
 
@@ -198,10 +213,30 @@ def compile_c(workdir, benches):
     return built
 
 
-def smoke(impl, workdir, benches, timeout):
-    """Runs each lisp86 program once with its small size and checks the result."""
-    learn_startup_text(impl, workdir, timeout)
+SIZE_LINE = re.compile(r"\((?:setq \*?size|defparameter size)\s+(\d+)\)|: (\d+);", re.I)
+
+
+def check_sizes(benches):
+    """Every implementation's program must use the size the table gives; returns the number of
+    programs that do not."""
     failures = 0
+    for bench in benches:
+        for directory in ("lisp86", "picolisp", "elisp", "clisp", "newlisp", "c"):
+            for path in (HERE / directory).glob(bench + ".*"):
+                match = SIZE_LINE.search(path.read_text())
+                size = int(next(g for g in match.groups() if g)) if match else None
+                if size != BENCHMARKS[bench]["size"]:
+                    print(f"FAIL {path.relative_to(HERE)}: size {size}, "
+                          f"expected {BENCHMARKS[bench]['size']}")
+                    failures += 1
+    return failures
+
+
+def smoke(impl, workdir, benches, timeout):
+    """Runs each lisp86 program once with its small size and checks the result; checks too
+    that the programs of every implementation use the same size."""
+    learn_startup_text(impl, workdir, timeout)
+    failures = check_sizes(benches)
     for bench in benches:
         size, expected = BENCHMARKS[bench]["small"]
         prelude = workdir / ("size-" + bench + ".l")
@@ -319,30 +354,42 @@ def main():
 
         rows = ["startup"] + benches
         times = {(b, i.name): [] for b in rows for i in impls}
-        rss = {(b, i.name): [] for b in rows for i in impls}
+        rss = {}
         wrong = {}
-        total_jobs = sum(1 for b in rows for i in impls if argv_of(i, b)) * args.runs
+        jobs = [(b, i) for b in rows for i in impls if argv_of(i, b)]
+        total_jobs = len(jobs) * (args.runs + 1)
+        progress = sys.stderr.isatty()
         done = 0
-        for run in range(args.runs):
+        if GNU_TIME is None:
+            print("note: GNU time not found (Debian package time): no memory figures",
+                  file=sys.stderr)
+
+        # Round 0 runs everything once under GNU time for the memory figures (and as a warm-up);
+        # the timed rounds follow, each taking the implementations in a rotated order.
+        for run in range(args.runs + 1):
             for bench in rows:
-                order = impls[run % len(impls):] + impls[:run % len(impls)]
-                for impl in order:
+                shift = run % len(impls)
+                for impl in impls[shift:] + impls[:shift]:
                     argv = argv_of(impl, bench)
-                    if argv is None:
+                    if argv is None or (bench, impl.name) in wrong:
                         continue
                     env = base_environment()
                     if impl is lisp86 and bench != "startup":
                         env.update(BENCHMARKS[bench]["env"])
-                    result = run_once(argv, env, args.timeout)
+                    memory_round = run == 0
+                    if memory_round and GNU_TIME is None:
+                        continue
+                    result = run_once(argv, env, args.timeout, measure_memory=memory_round)
                     done += 1
-                    print(f"\r[{done}/{total_jobs}] {bench} {impl.name}        ",
-                          end="", file=sys.stderr, flush=True)
+                    if progress:
+                        print(f"\r[{done}/{total_jobs}] {bench} {impl.name}        ",
+                              end="", file=sys.stderr, flush=True)
+                    if result.timed_out:
+                        wrong[(bench, impl.name)] = f"timed out after {args.timeout} s"
+                        continue
                     if bench != "startup":
                         printed = (lisp86_output(impl, result.stdout) if impl is lisp86
                                    else result.stdout)
-                        if result.timed_out:
-                            wrong[(bench, impl.name)] = f"timed out after {args.timeout} s"
-                            continue
                         if not same_result(printed, BENCHMARKS[bench]["expect"]):
                             wrong[(bench, impl.name)] = (
                                 f"printed {printed.strip()!r} (status {result.status}), "
@@ -350,9 +397,12 @@ def main():
                                 + (f"; stderr: {result.stderr.strip()[:200]}"
                                    if result.stderr.strip() else ""))
                             continue
-                    times[(bench, impl.name)].append(result.seconds)
-                    rss[(bench, impl.name)].append(result.max_rss_kb)
-        print("\r" + " " * 60 + "\r", end="", file=sys.stderr)
+                    if memory_round:
+                        rss[(bench, impl.name)] = result.max_rss_kb
+                    else:
+                        times[(bench, impl.name)].append(result.seconds)
+        if progress:
+            print("\r" + " " * 60 + "\r", end="", file=sys.stderr)
 
     def median(table, key):
         values = table[key]
@@ -376,14 +426,12 @@ def main():
     headers = ["benchmark"] + [i.name + " MB" for i in impls]
     table = []
     for bench in rows:
-        table.append([label(bench)] +
-                     [format_mb(max(rss[(bench, i.name)]) if rss[(bench, i.name)] else None)
-                      for i in impls])
-    heading("Peak resident memory, MB (largest of the runs)")
+        table.append([label(bench)] + [format_mb(rss.get((bench, i.name))) for i in impls])
+    heading("Peak resident memory, MB (one run under GNU time)")
     print_table(headers, table, args.markdown)
 
     startup = median(times, ("startup", "lisp86"))
-    startup_rss = max(rss[("startup", "lisp86")]) if rss[("startup", "lisp86")] else None
+    startup_rss = rss.get(("startup", "lisp86"))
     print()
     print(f"lisp86 empty session (start-up and exit, stdin /dev/null): "
           f"{startup * 1000:.1f} ms median, peak resident memory {format_mb(startup_rss)} MB"

@@ -141,16 +141,23 @@ class Session:
     its HOME."""
 
     def __init__(self, binary: str, home: str, extra_env: dict[str, str] | None = None):
-        env = {k: v for k, v in os.environ.items() if not k.startswith("LISP")}
+        # No locale: the editor then takes the terminal to send UTF-8.
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("LISP", "LC_", "LANG"))}
         env.update({"HOME": home, "TERM": "xterm"})
         env.update(extra_env or {})
         self.screen = Screen()
-        self.status: int | None = None
+        self.editing = env.get("LISP_EDIT") != "0"
+        self.typed_row = 0
+        self.ended = False
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, COLUMNS, 0, 0))
-            os.chdir(home)
-            os.execve(binary, [binary], env)
+            try:
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, COLUMNS, 0, 0))
+                os.chdir(home)
+                os.execve(binary, [binary], env)
+            finally:
+                os._exit(127)
 
     def _pump(self, deadline: float) -> bool:
         """Takes what output there is; False once the terminal has closed."""
@@ -167,17 +174,35 @@ class Session:
         return True
 
     def wait_for(self, condition, what: str) -> None:
+        """Waits until condition holds for the screen's lines from the one that held the cursor
+        when keys were last typed, so that what was there before cannot answer for the keys."""
         deadline = time.time() + WAIT_SECONDS
-        while not condition(self.screen.text()):
+        while not condition(self.screen.text()[self.typed_row:]):
             if time.time() > deadline or not self._pump(deadline):
                 raise Failure(f"gave up waiting for {what}", self.screen.text())
 
     def wait_lines(self, *expected: str) -> None:
-        """Waits until the screen ends with exactly these lines (the last one holds the cursor)."""
+        """Waits until the screen ends with exactly these lines (the last one holds the cursor),
+        all of them at or below the line where keys were last typed."""
         want = list(expected)
         self.wait_for(lambda lines: lines[-len(want):] == want, f"the lines {want!r}")
 
     def type(self, keys: str) -> None:
+        """Types keys for the line editor. The editor prints its prompt before it takes the
+        terminal over, so this first waits until the terminal is in its character-at-a-time
+        mode: keys that arrive before are echoed by the terminal itself, and an end-of-file
+        key is lost. Keys typed in one call arrive together."""
+        if self.editing:
+            deadline = time.time() + WAIT_SECONDS
+            while termios.tcgetattr(self.fd)[3] & termios.ICANON:
+                if time.time() > deadline:
+                    raise Failure("the line editor never took the terminal", self.screen.text())
+                self._pump(time.time() + 0.01)
+        self.type_now(keys)
+
+    def type_now(self, keys: str) -> None:
+        """Types keys at once: for a running evaluation, or for a console without the editor."""
+        self.typed_row = self.screen.row
         os.write(self.fd, keys.encode("latin-1"))
 
     def finish(self) -> int:
@@ -188,19 +213,21 @@ class Session:
         while time.time() < deadline:
             pid, status = os.waitpid(self.pid, os.WNOHANG)
             if pid == self.pid:
+                self.ended = True
                 os.close(self.fd)
                 return os.waitstatus_to_exitcode(status)
             time.sleep(0.05)
-        os.kill(self.pid, signal.SIGKILL)
-        os.waitpid(self.pid, 0)
+        self.kill()
         raise Failure("the program did not end", self.screen.text())
 
     def kill(self) -> None:
-        try:
-            os.kill(self.pid, signal.SIGKILL)
-            os.waitpid(self.pid, 0)
-        except OSError:
-            pass
+        """Ends a run that is still going (after a failure)."""
+        if self.ended:
+            return
+        self.ended = True
+        os.kill(self.pid, signal.SIGKILL)
+        os.waitpid(self.pid, 0)
+        os.close(self.fd)
 
 
 class Failure(Exception):
@@ -217,12 +244,13 @@ def expect(condition: bool, message: str, session: Session) -> None:
 RUNNING: list[Session] = []
 
 
-def start(binary: str, home: str, extra_env: dict[str, str] | None = None) -> Session:
+def start(binary: str, home: str, extra_env: dict[str, str] | None = None,
+          free_bytes: int = 814000) -> Session:
     s = Session(binary, home, extra_env)
     RUNNING.append(s)
     # "Wait.." is printed and then backed over by the memory report.
     s.wait_lines("lisp86 version 0.1",
-                 "Lisp up with 814000 bytes free, 25% alpha, 15% heap.", "-->")
+                 f"Lisp up with {free_bytes} bytes free, 25% alpha, 15% heap.", "-->")
     return s
 
 
@@ -281,12 +309,30 @@ def case_editing_and_history(binary: str, home: str) -> None:
     end_with_ctrl_d(s)
 
 
+def case_history_saved_on_fatal_exit(binary: str, home: str) -> None:
+    s = start(binary, home, {"LISP_BLOCKS": "3"}, free_bytes=48840)
+    s.type("(setq l nil)" + ENTER)
+    s.wait_lines("-->(setq l nil)", "nil", "-->")
+    s.type("(prog () loop (setq l (cons l l)) (go loop))" + ENTER)
+    s.wait_lines("LISP - cons cell memory exhausted.", "")
+    status = s.finish()
+    expect(status == 0, f"exit status {status} after memory exhaustion", s)
+    # The line that exhausted memory is the newest in the history; it is only looked at, then
+    # abandoned with Ctrl-C.
+    s = start(binary, home)
+    s.type(UP)
+    s.wait_lines("-->(prog () loop (setq l (cons l l)) (go loop))")
+    s.type(CTRL_C)
+    s.wait_lines("-->(prog () loop (setq l (cons l l)) (go loop))", "-->")
+    end_with_ctrl_d(s)
+
+
 def case_completion(binary: str, home: str) -> None:
     s = start(binary, home)
     s.type("(hashta" + TAB)
     s.wait_lines("-->(hashtabstat")
     s.type(")" + ENTER)
-    s.wait_for(lambda lines: lines[-1] == "-->" and len(lines) >= 3, "the result of hashtabstat")
+    s.wait_for(lambda lines: len(lines) >= 3 and lines[-1] == "-->", "the result of hashtabstat")
     lines = s.screen.text()
     expect(lines[-3].startswith("-->(hashtabstat") and lines[-3].endswith(")"),
            "the completed call is not on the screen", s)
@@ -314,7 +360,7 @@ def case_interrupts_and_levels(binary: str, home: str) -> None:
     # A running loop is interrupted; its message appears once it has visibly started.
     s.type("(prog () (patom 'running) (patom (ascii 10)) loop (go loop))" + ENTER)
     s.wait_lines("running", "")
-    s.type(CTRL_C)
+    s.type_now(CTRL_C)
     s.wait_lines("--- Interrupted ---", "er>")
     # The error level works like the normal one, and Ctrl-D leaves it for "-->".
     s.type("(car '(x))" + ENTER)
@@ -345,13 +391,17 @@ def case_console_reading(binary: str, home: str) -> None:
     s.wait_lines("-->(read) on-this-line", "on-this-line", "-->")
     s.type("(read)" + ENTER + "typed-for-read" + ENTER)
     s.wait_lines("-->(read)", "typed-for-read", "typed-for-read", "-->")
+    # A character outside ASCII reaches the reader as the bytes the terminal sent: here the
+    # two bytes of a UTF-8 e-acute, which explode makes two characters.
+    s.type("(length (explode (quote a\xc3\xa9)))" + ENTER)
+    s.wait_lines("3", "-->")
     # A prompt printed while the line still held characters is redrawn in place by the
     # editor: editing the next line keeps it on the screen.
     s.type("1 ; the reader reads this comment after the prompt" + ENTER
            + "(list 'z)" + LEFT * 2 + "a '")
     s.wait_lines("-->1 ; the reader reads this comment after the prompt", "1", "-->(list 'a 'z)")
     s.type(ENTER)
-    s.wait_lines("1", "-->(list 'a 'z)", "(a z)", "-->")
+    s.wait_lines("-->(list 'a 'z)", "(a z)", "-->")
     end_with_ctrl_d(s)
 
 
@@ -381,6 +431,7 @@ def case_settings_turn_things_off(binary: str, home: str) -> None:
 
 CASES = [
     case_editing_and_history,
+    case_history_saved_on_fatal_exit,
     case_completion,
     case_interrupts_and_levels,
     case_console_reading,

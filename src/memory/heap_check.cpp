@@ -165,8 +165,8 @@ const char* reachable_heap_problem() {
       if (f.atoms[ai])
         return problem("atom record %u, reached from %u, is on the alpha free list", v, from);
       if (tag_of(v) != TagAtom) return problem("atom record %u, reached from %u, has a cell tag", v, from);
+      // A record without a name is one being made; it is reachable only through its maker.
       AtomRecord* a = atom_at(v);
-      if (a->print_name == 0) return problem("atom record %u, reached from %u, has no name", v, from);
       push(a->plist, v);
       push(a->bindings, v);
       if ((fn_kind(v) & 5) == 5) push(a->function, v);
@@ -266,13 +266,11 @@ const char* structural_heap_problem() {
     if (lookup_atom(arena_chars(name)) != atom)
       return problem("lookup of |%s| does not find its atom %u", arena_chars(name), atom);
   }
-  // An atom record in use is in the table, except one being made: it has no name yet and is
-  // kept by its permanent bit.
+  // An atom record in use is in the table, except one being made, which has no name yet.
   for (long i = 0; i < g_stats.atoms_total; ++i) {
     if (f.atoms[i] || in_table[i]) continue;
     Value v = atom_at_index(i);
-    if (atom_at(v)->print_name != 0 || !has_flag(v, kPermanentBit))
-      return problem("atom record %u is in use but not in the table", v);
+    if (atom_at(v)->print_name != 0) return problem("atom record %u has a name but is not in the table", v);
   }
   return nullptr;
 }

@@ -7,9 +7,11 @@
 #ifdef LISP86_HAVE_LIBEDIT
 
 #include <editline/readline.h>
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -136,10 +138,19 @@ std::string history_path_setting() {
   return std::string(home) + kHistoryFileName;
 }
 
+// LISP%EDIT set to 0 or to an empty value turns the editor off.
+// libedit decodes the keys by the character set of the locale and drops every byte it cannot
+// decode. Nothing else in the interpreter depends on the character type locale, so the user's
+// is taken, and where that is plain ASCII (no locale set) the terminal is taken to send UTF-8.
+void choose_character_set() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr) std::setlocale(LC_CTYPE, "C");
+  if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 bool editor_wanted() {
   if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) return false;
   const char* setting = env_lookup_setting("LISP%EDIT");
-  return setting == nullptr || std::strcmp(setting, "0") != 0;
+  return setting == nullptr || (setting[0] != '\0' && std::strcmp(setting, "0") != 0);
 }
 
 }  // namespace
@@ -147,6 +158,7 @@ bool editor_wanted() {
 void start_line_editor() {
   if (g_active || !editor_wanted()) return;
   g_history_path = history_path_setting();
+  choose_character_set();
   rl_readline_name = "lisp86";
   rl_attempted_completion_function = complete_atom_name;
   rl_completion_entry_function = next_completion;
