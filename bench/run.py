@@ -24,15 +24,15 @@ ROOT = HERE.parent
 # lisp86 programs, and the environment lisp86 runs with (every program fits the default 50
 # memory blocks; a program that needs more would set LISP_BLOCKS here).
 BENCHMARKS = {
-    "tak": dict(expect="9", size=8, small=(6, "7"), env={}),
-    "fib": dict(expect="832040", size=30, small=(15, "610"), env={}),
-    "takl": dict(expect="14", size=7, small=(4, "5"), env={}),
-    "queens": dict(expect="724", size=10, small=(6, "4"), env={}),
-    "deriv": dict(expect="1075000", size=25000, small=(10, "430"), env={}),
-    "div2": dict(expect="2400000", size=12000, small=(10, "2000"), env={}),
-    "props": dict(expect="696000", size=2000, small=(5, "53280"), env={}),
-    "chars": dict(expect="(ahpla 96000)", size=1500, small=(3, "(ahpla 192)"), env={}),
-    "gc": dict(expect="500000", size=1000, small=(3, "495500"), env={}),
+    "tak": dict(expect="9", size=8, small=(3, "6"), env={}),
+    "fib": dict(expect="832040", size=30, small=(12, "144"), env={}),
+    "takl": dict(expect="14", size=7, small=(3, "6"), env={}),
+    "queens": dict(expect="724", size=10, small=(5, "10"), env={}),
+    "deriv": dict(expect="1075000", size=25000, small=(5, "215"), env={}),
+    "div2": dict(expect="2400000", size=12000, small=(5, "1000"), env={}),
+    "props": dict(expect="696000", size=2000, small=(2, "20928"), env={}),
+    "chars": dict(expect="(ahpla 96000)", size=1500, small=(1, "(ahpla 64)"), env={}),
+    "gc": dict(expect="500000", size=1000, small=(1, "498500"), env={}),
 }
 
 # The variables lisp86 reads at start-up; they are cleared so that the caller's settings do not

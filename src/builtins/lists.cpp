@@ -277,7 +277,9 @@ Value builtin_nth(Value args) {
 Value builtin_length(Value args) {
   Value x = one_arg(args, "length");
   if (!is_list_or_nil(x)) builtin_error("length");
-  std::int32_t n = 0;
+  // Wide enough that counting round a circular list until the break key stops it never
+  // overflows.
+  std::int64_t n = 0;
   if (x != g_nil) {
     for (; is_list_cell(x); x = cdr(x)) {
       poll_break();

@@ -180,6 +180,7 @@ void console_prompt(const char* prompt) {
     std::fputs(prompt, stdout);
     std::fflush(stdout);
   }
+  if (!g_editor_prompts) return;
   g_editor_prompt = prompt;
   g_editor_prompt_shown = line_pending;
 }

@@ -27,7 +27,7 @@ namespace lisp {
 namespace {
 
 constexpr int kHistoryLimit = 1000;
-constexpr const char* kHistoryFileName = "/.lisp86_history";
+constexpr const char* kHistoryInHome = "/.lisp86_history";
 
 // The characters that end the word Tab completes: blanks, every kind of bracket, the quote,
 // the bar and the comment mark. No atom name containing one of them is offered.
@@ -135,18 +135,19 @@ std::string history_path_setting() {
   }
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] == '\0') return std::string();
-  return std::string(home) + kHistoryFileName;
+  return std::string(home) + kHistoryInHome;
 }
 
-// LISP%EDIT set to 0 or to an empty value turns the editor off.
 // libedit decodes the keys by the character set of the locale and drops every byte it cannot
 // decode. Nothing else in the interpreter depends on the character type locale, so the user's
 // is taken, and where that is plain ASCII (no locale set) the terminal is taken to send UTF-8.
 void choose_character_set() {
   if (std::setlocale(LC_CTYPE, "") == nullptr) std::setlocale(LC_CTYPE, "C");
-  if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0)
+    std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// LISP%EDIT set to 0 or to an empty value turns the editor off.
 bool editor_wanted() {
   if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) return false;
   const char* setting = env_lookup_setting("LISP%EDIT");
