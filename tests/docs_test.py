@@ -57,7 +57,7 @@ sys.path.insert(0, str(ROOT / "tests" / "screen"))
 
 DEFAULT_STARTUP = (b"lisp86 version 0.1\nWait.." + b"\x08" * 6
                    + b"Lisp up with 814000 bytes free, 25% alpha, 15% heap.\n")
-FENCE = re.compile(r"^(`{3,})\s*(\S*)\s*(.*)$")
+FENCE = re.compile(r"^( *)(`{3,})\s*(\S*)\s*(.*)$")
 SESSION = "lisp86-session"
 FILE = "lisp86-file"
 PROMPTS = re.compile(r"(-->)*")
@@ -83,7 +83,7 @@ class Outcome:
 
 
 def parse_blocks(path: Path) -> list[Block]:
-    """The lisp86 blocks of a Markdown file, in order."""
+    """The lisp86 blocks of a Markdown file, in order; a block may be indented (in a list)."""
     blocks: list[Block] = []
     lines = path.read_text(encoding="utf-8").split("\n")
     i = 0
@@ -92,12 +92,13 @@ def parse_blocks(path: Path) -> list[Block]:
         if not m:
             i += 1
             continue
-        fence, info, rest = m.group(1), m.group(2), m.group(3)
+        indent, fence, info, rest = m.groups()
         start = i
         body: list[str] = []
         i += 1
-        while i < len(lines) and not lines[i].startswith(fence):
-            body.append(lines[i])
+        while i < len(lines) and not lines[i].startswith(indent + fence):
+            line = lines[i]
+            body.append(line[len(indent):] if line.startswith(indent) else line.lstrip(" "))
             i += 1
         if i == len(lines):
             raise SystemExit(f"{path}:{start + 1}: code block is not closed")
@@ -214,8 +215,25 @@ class Session:
                 return "busy"
             time.sleep(0.002)
 
-    def type(self, data: bytes) -> None:
+    def reads_done(self) -> int:
+        """How many read system calls lisp86 has completed."""
+        try:
+            for line in Path(f"/proc/{self.proc.pid}/io").read_text().splitlines():
+                if line.startswith("syscr:"):
+                    return int(line.split()[1])
+        except OSError:
+            pass
+        return -1
+
+    def type(self, data: bytes, limit: float) -> None:
+        """Types data while lisp86 waits for it, and returns once its read has returned, so
+        that a wait that follows sees the next read, not the one that just ended."""
+        before = self.reads_done()
         os.write(self.master, data)
+        end = time.monotonic() + limit
+        while (self.proc.poll() is None and self.reads_done() == before
+               and time.monotonic() < end):
+            time.sleep(0.0005)
 
     def interrupt(self) -> None:
         self.proc.send_signal(signal.SIGINT)
@@ -296,7 +314,7 @@ def run_session(binary: str, text: str, files: dict[str, str], scale: float,
                     break
                 if ending:
                     if state == "input":
-                        session.type(b"\x04")
+                        session.type(b"\x04", 20 * scale)
                     continue
                 shown = screen.text()
                 if pending is None:
@@ -315,12 +333,12 @@ def run_session(binary: str, text: str, files: dict[str, str], scale: float,
                     continue
                 if line is None:
                     ending = True
-                    session.type(b"\x04")
+                    session.type(b"\x04", 20 * scale)
                 elif line == "^D":
-                    session.type(b"\x04")
+                    session.type(b"\x04", 20 * scale)
                     screen.feed("^D\n")
                 else:
-                    session.type(line.encode("utf-8", "surrogateescape") + b"\n")
+                    session.type(line.encode("utf-8", "surrogateescape") + b"\n", 20 * scale)
                     screen.feed(line + "\n")
         finally:
             session.close()
@@ -345,6 +363,7 @@ def check_manual(binary: str, manual: Path, stress: bool) -> tuple[int, list[str
     failures: list[str] = []
     files: dict[str, str] = {}
     count = 0
+    shown = manual.relative_to(ROOT) if manual.is_relative_to(ROOT) else manual
     for block in parse_blocks(manual):
         if block.kind == FILE:
             if len(block.words) != 1:
@@ -355,7 +374,7 @@ def check_manual(binary: str, manual: Path, stress: bool) -> tuple[int, list[str
         if stress and "no-stress" in block.words:
             continue
         count += 1
-        where = f"{manual}:{block.line}"
+        where = f"{shown}:{block.line}"
         try:
             outcome = run_session(binary, block.text, files, 10.0 if stress else 1.0)
         except ValueError as err:
@@ -365,6 +384,106 @@ def check_manual(binary: str, manual: Path, stress: bool) -> tuple[int, list[str
             failures.append(f"{where}: " + "; ".join(outcome.problems) + "\n"
                             + diff(block.text, outcome.screen.removesuffix("\n"), "screen"))
     return count, failures
+
+
+# The atoms that exist at start-up without being built-in functions.
+FIXED_ATOMS = {"t", "nil", "lambda", "nlambda", "macro", "label", "$[|go|]$", "$[|return|]$"}
+BUILTIN_HEADING = re.compile(r"^#### `([^`]+)`$", re.M)
+# Each name on a line of its own, then a word that no atom is called at start-up.
+LIST_ATOMS = ("(prog () (mapcar '(lambda (a) (patom a) (patom (ascii 10)) t) (oblist))"
+              " (return 'end-of-atoms))\n")
+
+
+def check_builtins_listed(binary: str, manual: Path) -> list[str]:
+    """Every built-in that lisp86 has is described under a heading of its own, and every such
+    heading names a built-in."""
+    with tempfile.TemporaryDirectory(prefix="lisp86-docs-") as work:
+        run = subprocess.run([binary], input=LIST_ATOMS.encode(), capture_output=True,
+                             cwd=work, env=child_environment(work, {}), timeout=60)
+    text = run.stdout[len(DEFAULT_STARTUP):].decode("utf-8", "surrogateescape")
+    if not text.startswith("-->") or "end-of-atoms" not in text:
+        return [f"the list of atoms could not be had from lisp86: {text[:200]!r}"]
+    atoms = set(text[3:text.index("end-of-atoms")].split("\n")) - {""}
+    builtins = atoms - FIXED_ATOMS
+    headings = set(BUILTIN_HEADING.findall(manual.read_text(encoding="utf-8")))
+    failures = []
+    if len(builtins) != 94:
+        failures.append(f"lisp86 has {len(builtins)} built-ins, the manual speaks of 94")
+    for name in sorted(builtins - headings):
+        failures.append(f"{manual.name}: the built-in {name} has no heading of its own")
+    for name in sorted(headings - builtins - {"c...r"}):
+        failures.append(f"{manual.name}: the heading {name} names no built-in of lisp86")
+    return failures
+
+
+C_STRING = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+MESSAGE_START = ("---", "Syntax Error", "LISP", "Lisp", "Sorry", "lisp86:", "lisp86 version",
+                 "lisp86 - mode", "in gc,", "<enter>", "<EXIT>", "Wait..", "display_")
+SETTING_NAME = re.compile(r"^LISP%[A-Z]+$")
+
+
+def message_pattern(text: str) -> re.Pattern[str]:
+    """A C format as a pattern: each conversion may be shown as a value or as a word in
+    capitals standing for it."""
+    out = ""
+    for piece in re.split(r"(%%|%-?\d*l?[sdu])", text):
+        if piece == "%%":
+            out += "%"
+        elif piece.startswith("%") and piece.endswith("s"):
+            out += r"\S.*?"
+        elif piece.startswith("%"):
+            out += r"(?:-?\d+|[A-Z]+)"
+        else:
+            out += re.escape(piece)
+    return re.compile(out)
+
+
+def without_comment(line: str) -> str:
+    """The line without a // comment that starts outside a string."""
+    quoted = False
+    for i, ch in enumerate(line):
+        if ch == '"' and (i == 0 or line[i - 1] != "\\"):
+            quoted = not quoted
+        elif not quoted and line.startswith("//", i):
+            return line[:i]
+    return line
+
+
+def check_messages_listed(manual: Path) -> list[str]:
+    """Every message in the sources of lisp86 appears in the manual."""
+    text = manual.read_text(encoding="utf-8").replace("\\|", "|")
+    failures = []
+    sources = sorted(p for p in (ROOT / "src").rglob("*") if p.suffix in (".cpp", ".h"))
+    for source in sources:
+        code = "\n".join(without_comment(line) for line in
+                         source.read_text(encoding="utf-8", errors="replace").split("\n"))
+        syntax = set(re.findall(r'fail_syntax\("((?:[^"\\]|\\.)*)"\)', code))
+        for literal in C_STRING.findall(code):
+            message = literal.replace("\\n", "\n").replace('\\"', '"').strip()
+            if literal in syntax:
+                message = "Syntax Error - " + message
+            elif not message.startswith(MESSAGE_START) or SETTING_NAME.match(message):
+                continue
+            if len(message) < 6:
+                continue          # a piece such as the closing " ---"
+            if not message_pattern(message).search(text):
+                failures.append(f"{manual.name}: the message {message!r} "
+                                f"({source.relative_to(ROOT)}) is not in the manual")
+    return failures
+
+
+def check_man_page() -> list[str]:
+    """The manual page renders without a warning, when groff is there to render it."""
+    page = ROOT / "docs" / "lisp86.1"
+    if shutil.which("groff") is None:
+        return []
+    if not page.exists():
+        return [f"{page.relative_to(ROOT)} is missing"]
+    run = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", str(page)],
+                         capture_output=True, text=True, timeout=60)
+    if run.returncode != 0 or run.stderr:
+        return [f"{page.relative_to(ROOT)}: groff reports:\n{run.stderr}"]
+    return []
 
 
 def check_examples(binary: str, have_png: bool, stress: bool) -> tuple[int, list[str]]:
@@ -420,13 +539,15 @@ def main() -> int:
     parser.add_argument("--manual", default=str(ROOT / "docs" / "manual.md"))
     opts = parser.parse_args()
     binary = os.path.abspath(opts.binary)
-    if READ_SYSCALL.get(platform.machine()) is None or not Path("/proc/self/syscall").exists():
+    if (READ_SYSCALL.get(platform.machine()) is None or not Path("/proc/self/syscall").exists()
+            or not Path("/proc/self/io").exists()):
         print("docs: cannot see when lisp86 waits for input on this system; skipped")
         return SKIP
-    manual = Path(opts.manual)
-    if manual.is_relative_to(ROOT):
-        manual = manual.relative_to(ROOT)
+    manual = Path(opts.manual).resolve()
     sessions, failures = check_manual(binary, manual, opts.stress)
+    failures += check_builtins_listed(binary, manual)
+    failures += check_messages_listed(manual)
+    failures += check_man_page()
     programs, more = check_examples(binary, opts.have_png in ("1", "ON", "TRUE", "true"),
                                     opts.stress)
     failures += more

@@ -19,7 +19,9 @@ Other directives: `startup` (block: replaces the default start-up text), `err` (
 expected stderr; without it stderr is not compared), `no-stress` (skip under --stress),
 `ulimit-s KB` (stack limit), `sigint SECONDS` (send SIGINT that long after start;
 repeatable; stdin stays open until the last one was sent), `timeout SECONDS` (default 20,
-times 10 under --stress), `status N` (expected exit status, default 0).
+times 10 under --stress and times FACTOR under --slow FACTOR, which also stretches the
+SIGINT delays), `status N` (expected exit status, default 0).  --wrapper COMMAND runs the
+binary under COMMAND, for example a memory checker.
 
 A block runs up to the next line starting with "@@ " or "### ".  Its text is its lines
 joined with "\\n", i.e. the block's last line break is not part of it: end a block with
@@ -37,6 +39,7 @@ import os
 import re
 import resource
 import selectors
+import shlex
 import signal
 import subprocess
 import sys
@@ -89,8 +92,8 @@ class Case:
         startup = DEFAULT_STARTUP if self.startup is None else self.startup
         return startup + (self.out or b"")
 
-    def effective_timeout(self, stress: bool) -> float:
-        return self.timeout * (STRESS_TIMEOUT_FACTOR if stress else 1)
+    def effective_timeout(self, stress: bool, slow: float = 1.0) -> float:
+        return self.timeout * (STRESS_TIMEOUT_FACTOR if stress else 1) * slow
 
 
 def decode_escapes(text: bytes) -> bytes:
@@ -386,8 +389,10 @@ def _drive(proc: subprocess.Popen[bytes], data: bytes, sigints: list[float],
                returncode=proc.returncode, timed_out=timed_out, overflowed=overflowed)
 
 
-def execute(case: Case, binary: str, stress: bool = False) -> Run:
-    """Runs the binary for one case in a fresh temporary working directory."""
+def execute(case: Case, binary: str, stress: bool = False, wrapper: list[str] | None = None,
+            slow: float = 1.0) -> Run:
+    """Runs the binary for one case in a fresh temporary working directory, under the
+    wrapper command when one is given; slow stretches the timeout and the SIGINT delays."""
     preexec = None
     if case.stack_kb is not None:
         limit = case.stack_kb * 1024
@@ -406,13 +411,15 @@ def execute(case: Case, binary: str, stress: bool = False) -> Run:
             with open(path, "wb") as f:
                 f.write(content)
         try:
-            proc = subprocess.Popen([binary, *case.args], cwd=workdir, env=child_env(case),
+            proc = subprocess.Popen([*(wrapper or []), binary, *case.args], cwd=workdir,
+                                    env=child_env(case),
                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, preexec_fn=preexec,
                                     start_new_session=True)
         except (OSError, subprocess.SubprocessError) as e:
             return Run(b"", b"", None, error=f"cannot start {binary}: {e}")
-        return _drive(proc, case.stdin, case.sigints, case.effective_timeout(stress))
+        return _drive(proc, case.stdin, [delay * slow for delay in case.sigints],
+                      case.effective_timeout(stress, slow))
 
 
 # ---------------------------------------------------------------------------
@@ -480,13 +487,13 @@ class Result:
     run: Run | None = None
 
 
-def check(case: Case, run: Run, stress: bool = False) -> list[str]:
+def check(case: Case, run: Run, stress: bool = False, slow: float = 1.0) -> list[str]:
     """Everything wrong with one run of a case; empty when it passed."""
     if run.error:
         return [run.error]
     problems = []
     if run.timed_out:
-        problems.append(f"timed out after {case.effective_timeout(stress):g} s")
+        problems.append(f"timed out after {case.effective_timeout(stress, slow):g} s")
     elif run.overflowed:
         problems.append(f"produced more than {OUTPUT_LIMIT} bytes of output")
     elif run.returncode is not None and run.returncode < 0:
@@ -501,11 +508,12 @@ def check(case: Case, run: Run, stress: bool = False) -> list[str]:
     return problems
 
 
-def run_case(case: Case, binary: str, stress: bool = False) -> Result:
+def run_case(case: Case, binary: str, stress: bool = False, wrapper: list[str] | None = None,
+             slow: float = 1.0) -> Result:
     if stress and case.no_stress:
         return Result("skip", [])
-    run = execute(case, binary, stress)
-    problems = check(case, run, stress)
+    run = execute(case, binary, stress, wrapper, slow)
+    problems = check(case, run, stress, slow)
     return Result("fail" if problems else "pass", problems, run)
 
 
@@ -530,12 +538,22 @@ def main(argv: list[str] | None = None) -> int:
     parser.add_argument("--stress", action="store_true",
                         help="the binary collects garbage before every allocation: skip "
                              "no-stress cases and allow ten times the time")
+    parser.add_argument("--wrapper", metavar="COMMAND",
+                        help="run the binary under this command (split like a shell "
+                             "line), for example a memory checker")
+    parser.add_argument("--slow", type=float, default=1.0, metavar="FACTOR",
+                        help="the binary runs FACTOR times slower (under a wrapper): "
+                             "stretch every timeout and SIGINT delay by FACTOR")
     parser.add_argument("-k", dest="keyword", metavar="SUBSTRING",
                         help="run only the cases whose name contains SUBSTRING")
     parser.add_argument("files", nargs="+", metavar="FILE")
     options = parser.parse_args(argv)
 
     binary = os.path.abspath(options.binary)
+    wrapper = shlex.split(options.wrapper) if options.wrapper else None
+    if not options.slow >= 1.0:
+        print("error: --slow needs a factor of at least 1", file=sys.stderr)
+        return 2
     if not (os.path.isfile(binary) and os.access(binary, os.X_OK)):
         print(f"error: {binary} is not an executable file", file=sys.stderr)
         return 2
@@ -553,7 +571,7 @@ def main(argv: list[str] | None = None) -> int:
             if options.keyword is not None and options.keyword not in case.name:
                 continue
             total += 1
-            result = run_case(case, binary, options.stress)
+            result = run_case(case, binary, options.stress, wrapper, options.slow)
             if result.outcome == "skip":
                 skipped += 1
             elif result.outcome == "fail":

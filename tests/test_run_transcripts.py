@@ -85,6 +85,8 @@ class BlockSplitting(unittest.TestCase):
         self.assertEqual(case.sigints, [0.5, 1.0])
         self.assertEqual(case.timeout, 3.0)
         self.assertEqual(case.effective_timeout(stress=True), 30.0)
+        self.assertEqual(case.effective_timeout(stress=False, slow=4), 12.0)
+        self.assertEqual(case.effective_timeout(stress=True, slow=2), 60.0)
         self.assertEqual(case.status, 2)
         self.assertEqual(case.env, {"EMPTY": "", "SPACED": "a b"})
 
@@ -322,6 +324,26 @@ class Running(unittest.TestCase):
                                "@@ out\ninterrupted 1; read (a)\n")
         finally:
             signal.pthread_sigmask(signal.SIG_SETMASK, old)
+
+    def test_wrapper_runs_the_binary(self) -> None:
+        # The wrapper puts its own mark before the binary's output, then runs the binary with
+        # the case's arguments.
+        wrapper = os.path.join(self.tmp.name, "wrap")
+        with open(wrapper, "w") as f:
+            f.write(f"#!{sys.executable}\nimport os, sys\nsys.stdout.write('wrapped ')\n"
+                    "sys.stdout.flush()\nos.execv(sys.argv[1], sys.argv[1:])\n")
+        os.chmod(wrapper, stat.S_IRWXU)
+        (case,) = parse("### c\n@@ args args x y\n@@ startup\n@@ out\nnot checked\n")
+        run = rt.execute(case, self.binary, wrapper=[wrapper])
+        self.assertTrue(run.stdout.startswith(b"wrapped lisp86 version 0.1\n"), run.stdout)
+        self.assertTrue(run.stdout.endswith(b"heap.\nx y"), run.stdout)
+
+    def test_slow_stretches_the_timeout(self) -> None:
+        result = self.assert_fails("### c\n@@ args hang\n@@ timeout 0.2\n@@ out\n", "timed out")
+        self.assertIn("timed out after 0.2 s", "\n".join(result.problems))
+        (case,) = parse("### c\n@@ args hang\n@@ timeout 0.2\n@@ out\n")
+        slow = rt.run_case(case, self.binary, slow=3)
+        self.assertIn("timed out after 0.6 s", "\n".join(slow.problems))
 
     def test_no_stress_cases_are_skipped_under_stress(self) -> None:
         text = "### c\n@@ no-stress\n@@ out\nnot what it prints\n"

@@ -161,6 +161,7 @@ er>t
 er>(2500 2500 t)
 er>-->
 ### evaluating a form nested 5000 deep overflows the stack and the session goes on
+@@ no-stress
 @@ in
 (setq f ''(x))
 (prog (i) (setq i 0) l (cond ((= i 5000) (return i))) (setq f (list 'car f)) (setq i (+ i 1)) (go l))
@@ -5420,6 +5421,11 @@ er>t
 er>list
 er>-->
 ### reversing a circular list exhausts cons space
+@@ env LISP_BLOCKS=3
+@@ startup
+lisp86 version 0.1
+Wait..<BS><BS><BS><BS><BS><BS>Lisp up with 48840 bytes free, 25% alpha, 15% heap.
+
 @@ in
 (defun m macro (form) (cons 'list form))
 (setq x '(m))
@@ -5434,6 +5440,11 @@ er>-->
 er>LISP - cons cell memory exhausted.
 
 ### mapcar over a circular list exhausts cons space
+@@ env LISP_BLOCKS=3
+@@ startup
+lisp86 version 0.1
+Wait..<BS><BS><BS><BS><BS><BS>Lisp up with 48840 bytes free, 25% alpha, 15% heap.
+
 @@ in
 (defun m macro (form) (cons 'list form))
 (setq x '(m))
