@@ -389,7 +389,9 @@ def check_manual(binary: str, manual: Path, stress: bool) -> tuple[int, list[str
 # The atoms that exist at start-up without being built-in functions.
 FIXED_ATOMS = {"t", "nil", "lambda", "nlambda", "macro", "label", "$[|go|]$", "$[|return|]$"}
 BUILTIN_HEADING = re.compile(r"^#### `([^`]+)`$", re.M)
-# Each name on a line of its own, then a word that no atom is called at start-up.
+# Each name on a line of its own, then a word to end the list. The atoms of this program that
+# are not built-ins (its own names, and the line feed) are not counted.
+PROGRAM_ATOMS = {"a", "end-of-atoms"}
 LIST_ATOMS = ("(prog () (mapcar '(lambda (a) (patom a) (patom (ascii 10)) t) (oblist))"
               " (return 'end-of-atoms))\n")
 
@@ -403,8 +405,8 @@ def check_builtins_listed(binary: str, manual: Path) -> list[str]:
     text = run.stdout[len(DEFAULT_STARTUP):].decode("utf-8", "surrogateescape")
     if not text.startswith("-->") or "end-of-atoms" not in text:
         return [f"the list of atoms could not be had from lisp86: {text[:200]!r}"]
-    atoms = set(text[3:text.index("end-of-atoms")].split("\n")) - {""}
-    builtins = atoms - FIXED_ATOMS
+    atoms = set(text[3:text.rindex("end-of-atoms")].split("\n")) - {""}
+    builtins = atoms - FIXED_ATOMS - PROGRAM_ATOMS
     headings = set(BUILTIN_HEADING.findall(manual.read_text(encoding="utf-8")))
     failures = []
     if len(builtins) != 94:
@@ -472,18 +474,39 @@ def check_messages_listed(manual: Path) -> list[str]:
     return failures
 
 
-def check_man_page() -> list[str]:
-    """The manual page renders without a warning, when groff is there to render it."""
+def man_examples(page: Path) -> list[tuple[int, str]]:
+    """The example blocks (.EX to .EE) of a manual page, as plain text."""
+    blocks: list[tuple[int, str]] = []
+    lines = page.read_text(encoding="utf-8").split("\n")
+    for i, line in enumerate(lines):
+        if line.strip() == ".EX":
+            end = lines.index(".EE", i)
+            text = "\n".join(lines[i + 1:end])
+            blocks.append((i + 1, text.replace("\\-", "-").replace("\\e", "\\")))
+    return blocks
+
+
+def check_man_page(binary: str, stress: bool) -> list[str]:
+    """The manual page renders without a warning (when groff is there to render it), and its
+    example sessions are what lisp86 shows."""
     page = ROOT / "docs" / "lisp86.1"
-    if shutil.which("groff") is None:
-        return []
+    where = page.relative_to(ROOT)
     if not page.exists():
-        return [f"{page.relative_to(ROOT)} is missing"]
-    run = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", str(page)],
-                         capture_output=True, text=True, timeout=60)
-    if run.returncode != 0 or run.stderr:
-        return [f"{page.relative_to(ROOT)}: groff reports:\n{run.stderr}"]
-    return []
+        return [f"{where} is missing"]
+    failures = []
+    if shutil.which("groff") is not None:
+        run = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", str(page)],
+                             capture_output=True, text=True, timeout=60)
+        if run.returncode != 0 or run.stderr:
+            failures.append(f"{where}: groff reports:\n{run.stderr}")
+    for line, text in man_examples(page):
+        if "\n-->" not in text:
+            continue                 # a command without its output
+        outcome = run_session(binary, text, {}, 10.0 if stress else 1.0)
+        if outcome.problems:
+            failures.append(f"{where}:{line}: " + "; ".join(outcome.problems) + "\n"
+                            + diff(text, outcome.screen.removesuffix("\n"), "screen"))
+    return failures
 
 
 def check_examples(binary: str, have_png: bool, stress: bool) -> tuple[int, list[str]]:
@@ -547,7 +570,7 @@ def main() -> int:
     sessions, failures = check_manual(binary, manual, opts.stress)
     failures += check_builtins_listed(binary, manual)
     failures += check_messages_listed(manual)
-    failures += check_man_page()
+    failures += check_man_page(binary, opts.stress)
     programs, more = check_examples(binary, opts.have_png in ("1", "ON", "TRUE", "true"),
                                     opts.stress)
     failures += more

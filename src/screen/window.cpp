@@ -4,13 +4,13 @@
 // when the framebuffer changed (at most every kFrameMs) and when the window system asks, and
 // answers each request once it is carried out: a mode set returns only when the screen
 // shows the new mode, and the console reads input only once the window shows the latest
-// drawing. Without SDL there is no window and no thread.
+// drawing. SDL itself is loaded with the first window (see sdl_loader.h). Without SDL, in the
+// build or at run time, there is no window and no thread.
 #include "screen/window.h"
 
 #include <algorithm>
 
 #if LISP86_HAVE_SDL2
-#include <SDL.h>
 #include <pthread.h>
 
 #include <chrono>
@@ -21,6 +21,8 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+#include "screen/sdl_loader.h"
 #endif
 
 namespace lisp {
@@ -76,6 +78,8 @@ struct Shared {
 };
 
 Shared g_shared;
+// SDL's functions, set before the display thread starts and unchanged from then on.
+const SdlFunctions* g_sdl = nullptr;
 
 // ---------------------------------------------------------------------------
 // The display thread's side.
@@ -92,13 +96,13 @@ struct ShownWindow {
 // A reply from the display server proves that it has carried out everything sent before.
 void sync_with_display_server() {
   SDL_Rect bounds;
-  SDL_GetDisplayUsableBounds(0, &bounds);
+  g_sdl->GetDisplayUsableBounds(0, &bounds);
 }
 
 void destroy_window(ShownWindow& w) {
   if (w.window == nullptr) return;
-  SDL_FreeSurface(w.canvas);
-  SDL_DestroyWindow(w.window);
+  g_sdl->FreeSurface(w.canvas);
+  g_sdl->DestroyWindow(w.window);
   w.canvas = nullptr;
   w.window = nullptr;
   w.mode = -1;
@@ -112,7 +116,7 @@ void window_title(char* title, std::size_t size, int mode) {
 void create_window(ShownWindow& w, const WindowRequest& r) {
   int desktop_width = 1024, desktop_height = 768;
   SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+  if (g_sdl->GetDesktopDisplayMode(0, &desktop) == 0) {
     desktop_width = desktop.w;
     desktop_height = desktop.h;
   }
@@ -120,10 +124,10 @@ void create_window(ShownWindow& w, const WindowRequest& r) {
   char title[40];
   window_title(title, sizeof title, r.mode);
   int across = r.width * w.scale.x, down = r.height * w.scale.y;
-  w.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, across, down,
-                              SDL_WINDOW_SHOWN);
+  w.window = g_sdl->CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, across,
+                                 down, SDL_WINDOW_SHOWN);
   if (w.window == nullptr) return;
-  w.canvas = SDL_CreateRGBSurfaceWithFormat(0, across, down, 32, SDL_PIXELFORMAT_ARGB8888);
+  w.canvas = g_sdl->CreateRGBSurfaceWithFormat(0, across, down, 32, SDL_PIXELFORMAT_ARGB8888);
   if (w.canvas == nullptr) {
     destroy_window(w);
     return;
@@ -139,7 +143,7 @@ void present(ShownWindow& w, const WindowRequest& r) {
   g_shared.changed.store(false, std::memory_order_relaxed);
   Uint32 colour[16] = {};
   for (int i = 0; i < r.colours; ++i)
-    colour[i] = SDL_MapRGB(w.canvas->format, r.palette[i].r, r.palette[i].g, r.palette[i].b);
+    colour[i] = g_sdl->MapRGB(w.canvas->format, r.palette[i].r, r.palette[i].g, r.palette[i].b);
   auto* base = static_cast<std::uint8_t*>(w.canvas->pixels);
   for (int y = 0; y < r.height; ++y) {
     auto* row = reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(y) * w.scale.y * w.canvas->pitch);
@@ -151,11 +155,11 @@ void present(ShownWindow& w, const WindowRequest& r) {
       std::memcpy(base + (static_cast<std::size_t>(y) * w.scale.y + copy) * w.canvas->pitch, row,
                   static_cast<std::size_t>(w.canvas->w) * 4);
   }
-  SDL_Surface* target = SDL_GetWindowSurface(w.window);
+  SDL_Surface* target = g_sdl->GetWindowSurface(w.window);
   if (target == nullptr) return;
-  SDL_BlitSurface(w.canvas, nullptr, target, nullptr);
-  SDL_UpdateWindowSurface(w.window);
-  w.last_present = SDL_GetTicks();
+  g_sdl->UpperBlit(w.canvas, nullptr, target, nullptr);
+  g_sdl->UpdateWindowSurface(w.window);
+  w.last_present = g_sdl->GetTicks();
 }
 
 // Makes the window what the request asks for and shows the framebuffer in it.
@@ -171,7 +175,7 @@ void carry_out(ShownWindow& w, const WindowRequest& r) {
   } else if (r.mode != w.mode) {
     char title[40];
     window_title(title, sizeof title, r.mode);
-    SDL_SetWindowTitle(w.window, title);
+    g_sdl->SetWindowTitle(w.window, title);
     w.mode = r.mode;
   }
   present(w, r);
@@ -199,11 +203,11 @@ void answer(std::uint64_t serial, bool open) {
 }
 
 void display_thread_main() {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  g_sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  g_sdl->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // The window system's own image transfer: no OpenGL context is probed or made for it.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  g_sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (g_sdl->Init(SDL_INIT_VIDEO) != 0) {
     {
       std::lock_guard<std::mutex> hold(g_shared.lock);
       g_shared.answer.failed = true;
@@ -226,18 +230,18 @@ void display_thread_main() {
       done = r.serial;
       answer(done, w.window != nullptr);
     } else if (w.window != nullptr && g_shared.changed.load(std::memory_order_relaxed) &&
-               SDL_GetTicks() - w.last_present >= static_cast<Uint32>(kFrameMs)) {
+               g_sdl->GetTicks() - w.last_present >= static_cast<Uint32>(kFrameMs)) {
       present(w, r);
     }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, kWakeMs)) {
+    if (g_sdl->WaitEventTimeout(&e, kWakeMs)) {
       do handle_event(e, w, r);
-      while (SDL_PollEvent(&e));
+      while (g_sdl->PollEvent(&e));
     }
   }
   destroy_window(w);
   g_shared.sdl_ready.store(false);
-  SDL_Quit();
+  g_sdl->Quit();
   answer(r.serial, false);
 }
 
@@ -265,10 +269,9 @@ bool thread_running() { return g_shared.thread.joinable() && !g_shared.unavailab
 
 void wake_display_thread() {
   if (!g_shared.sdl_ready.load()) return;  // the thread reads the request before it waits
-  SDL_Event e;
-  SDL_zero(e);
+  SDL_Event e{};
   e.type = SDL_USEREVENT;
-  SDL_PushEvent(&e);
+  g_sdl->PushEvent(&e);
 }
 
 // Updates the request, wakes the thread and waits until it has carried the request out;
@@ -304,7 +307,10 @@ bool window_support() { return true; }
 bool window_show(const EmulatedDisplay& display) {
   if (g_shared.unavailable) return false;
   if (!g_shared.thread.joinable()) {
-    if (!display_server_named()) {
+    // SDL is loaded only now, and only with a display server to show its window on; a
+    // library that cannot be loaded means no window, as a build without SDL has none.
+    if (display_server_named()) g_sdl = sdl_functions();
+    if (g_sdl == nullptr) {
       g_shared.unavailable = true;
       return false;
     }

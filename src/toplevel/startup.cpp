@@ -33,13 +33,22 @@ bool g_break_installed = false;
 extern "C" void break_handler(int) { break_counter = break_counter + 1; }
 
 // The environment as one block of NAME=value strings ended by an empty string, as the
-// lookup reads it byte by byte.
-int env_byte(std::size_t index, std::size_t& entry, std::size_t& entry_start) {
-  while (environ != nullptr && environ[entry] != nullptr) {
-    std::size_t len = std::strlen(environ[entry]) + 1;
-    if (index < entry_start + len) return static_cast<unsigned char>(environ[entry][index - entry_start]);
-    entry_start += len;
-    ++entry;
+// lookup reads it byte by byte. The cursor remembers the string it is in, so a scan that only
+// moves forward costs one step per byte.
+struct EnvCursor {
+  std::size_t entry = 0;        // index in environ of the string holding the next byte
+  std::size_t entry_start = 0;  // block offset of that string's first byte
+  std::size_t entry_size = 0;   // its length including the zero byte; 0 when not yet measured
+};
+
+int env_byte(std::size_t index, EnvCursor& at) {
+  while (environ != nullptr && environ[at.entry] != nullptr) {
+    if (at.entry_size == 0) at.entry_size = std::strlen(environ[at.entry]) + 1;
+    if (index < at.entry_start + at.entry_size)
+      return static_cast<unsigned char>(environ[at.entry][index - at.entry_start]);
+    at.entry_start += at.entry_size;
+    at.entry_size = 0;
+    ++at.entry;
   }
   return 0;
 }
@@ -84,27 +93,27 @@ void run_command_line(int argc, char** argv) {
 
 const char* env_lookup(const char* name) {
   env_value_buffer[255] = '\0';
-  std::size_t entry = 0, entry_start = 0;
+  EnvCursor at;
   std::size_t i = 0;
   while (i < 20000) {
     std::size_t j = 0;
-    int b = env_byte(i, entry, entry_start);
+    int b = env_byte(i, at);
     while (name[j] != '\0' && b == static_cast<unsigned char>(name[j])) {
       ++i;
       ++j;
-      b = env_byte(i, entry, entry_start);
+      b = env_byte(i, at);
     }
     ++i;
     if (b == '=' && name[j] == '\0') {
       std::size_t k = 0;
       for (; k < 255; ++k, ++i) {
-        env_value_buffer[k] = static_cast<char>(env_byte(i, entry, entry_start));
+        env_value_buffer[k] = static_cast<char>(env_byte(i, at));
         if (env_value_buffer[k] == '\0') break;
       }
       return env_value_buffer;
     }
-    while (b != 0) b = env_byte(i++, entry, entry_start);
-    if (env_byte(i, entry, entry_start) == 0) return nullptr;
+    while (b != 0) b = env_byte(i++, at);
+    if (env_byte(i, at) == 0) return nullptr;
   }
   return nullptr;
 }

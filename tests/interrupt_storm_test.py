@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""Break-key tests of lisp86 that need a live session: a storm of SIGINTs at random moments
+while the interpreter evaluates, loads a file, reads from a port and prints, after which the
+session must still work and (gc) and (memstat) must still answer; and a circular list printed
+at the console, which only the break key can stop.
+
+Usage: interrupt_storm_test.py [--seed N] [--signals N] --binary BINARY
+
+The moments are random but come from a seed (printed on failure), so a failing storm can be
+replayed; what is checked never depends on when exactly a signal arrived.
+"""
+
+from __future__ import annotations
+
+import argparse
+import os
+import random
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+from pathlib import Path
+
+OPTIONS = argparse.Namespace(binary=None, seed=None, signals=50)
+STARTUP_END = b"heap.\n"
+PROMPT = re.compile(rb"-->|er>")
+WAIT_LIMIT = 120.0        # seconds for anything the interpreter is asked to do
+
+# A small memory keeps every collection cheap, also in the collector stress mode.
+ENV = {"LISP_BLOCKS": "10"}
+# A program of many small expressions, loaded again and again.
+LOADED = "".join(f"(setq v{i % 50} (list {i} 'a 'b (+ {i} 1)))\n" for i in range(1000))
+# Expressions to read from a port.
+DATA = "".join(f"(item {i} (x y z) |name {i}|)\n" for i in range(1000))
+
+SETUP = [
+    "(setq port nil)",
+    "(defun numbers (n) (prog (l) l1 (cond ((= n 0) (return l))) (setq l (cons n l)) "
+    "(setq n (- n 1)) (go l1)))",
+    "(length (setq big (numbers 1000)))",
+]
+# Each round is one of these; none leaves anything that the next one could trip over when it
+# is interrupted half way: the port of an interrupted read is closed by the next read.
+WORK = [
+    "(prog (i) (setq i 0) l (cond ((= i 20000) (return i))) (setq i (+ i 1)) (go l))",
+    "(load 'loaded)",
+    "(prog (x n) (cond ((portp port) (close port))) (setq port (fileopen 'data.l 'r)) "
+    "(setq n 0) l (setq x (read port 'end)) (cond ((eq x 'end) (return n))) (setq n (+ n 1)) "
+    "(go l))",
+    "big",
+    "(length (append big big))",
+]
+
+
+class Session:
+    """The interpreter on pipes, with its standard output collected by a thread."""
+
+    def __init__(self, workdir: str, env_extra: dict[str, str] | None = None):
+        env = {k: v for k, v in os.environ.items() if not k.startswith("LISP")}
+        env.update(env_extra or {})
+        self.proc = subprocess.Popen([OPTIONS.binary], cwd=workdir, env=env,
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, start_new_session=True)
+        self.out = bytearray()
+        self.err = bytearray()
+        self.prompt_count = 0     # prompts in out up to scan_pos
+        self.scan_pos = 0
+        self.lock = threading.Condition()
+        self.readers = [threading.Thread(target=self._collect, args=(self.proc.stdout, self.out)),
+                        threading.Thread(target=self._collect, args=(self.proc.stderr, self.err))]
+        for t in self.readers:
+            t.start()
+        self.wait_for(lambda: self.prompt_count == 1, "the first prompt")
+
+    def _collect(self, stream, into: bytearray) -> None:
+        while chunk := os.read(stream.fileno(), 65536):
+            with self.lock:
+                into.extend(chunk)
+                if into is self.out:
+                    self._count_prompts()
+                self.lock.notify_all()
+        with self.lock:
+            self.lock.notify_all()
+
+    def _count_prompts(self) -> None:
+        for match in PROMPT.finditer(self.out, self.scan_pos):
+            self.prompt_count += 1
+            self.scan_pos = match.end()
+        # A prompt can only be cut by the end of what has arrived in its first two bytes.
+        self.scan_pos = max(self.scan_pos, len(self.out) - 2)
+
+    def prompts(self) -> int:
+        with self.lock:
+            return self.prompt_count
+
+    def wait_for(self, test, what: str) -> None:
+        deadline = time.monotonic() + WAIT_LIMIT
+        with self.lock:
+            while not test():
+                left = deadline - time.monotonic()
+                if left <= 0 or self.proc.poll() is not None and not self.readers_alive():
+                    raise AssertionError(f"gave up waiting for {what}; output ends with "
+                                         f"{bytes(self.out[-300:])!r}")
+                self.lock.wait(min(left, 0.5))
+
+    def readers_alive(self) -> bool:
+        return any(t.is_alive() for t in self.readers)
+
+    def send(self, line: str) -> None:
+        """Sends one expression and waits until the interpreter has prompted for the next."""
+        before = self.prompts()
+        self.proc.stdin.write(line.encode() + b"\n")
+        self.proc.stdin.flush()
+        self.wait_for(lambda: self.prompt_count > before, f"the prompt after {line!r}")
+
+    def interrupt(self) -> None:
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGINT)
+
+    def finish(self) -> tuple[int, bytes, bytes]:
+        self.proc.stdin.close()
+        try:
+            status = self.proc.wait(WAIT_LIMIT)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+            raise AssertionError("the interpreter did not end after its input")
+        for t in self.readers:
+            t.join()
+        return status, bytes(self.out), bytes(self.err)
+
+    def kill(self) -> None:
+        if self.proc.poll() is None:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        self.proc.wait()
+        for t in self.readers:
+            t.join()
+        for stream in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
+            try:
+                stream.close()
+            except OSError:
+                pass
+
+
+class InterruptTests(unittest.TestCase):
+    def setUp(self) -> None:
+        self.tmp = tempfile.TemporaryDirectory(prefix="lisp86-storm-")
+        Path(self.tmp.name, "loaded.l").write_text(LOADED)
+        Path(self.tmp.name, "data.l").write_text(DATA)
+        self.session: Session | None = None
+
+    def tearDown(self) -> None:
+        if self.session is not None:
+            self.session.kill()
+        self.tmp.cleanup()
+
+    def test_storm_of_breaks_leaves_a_working_session(self) -> None:
+        seed = OPTIONS.seed if OPTIONS.seed is not None else random.randrange(1 << 30)
+        rng = random.Random(seed)
+        note = f"(seed {seed})"
+        self.session = s = Session(self.tmp.name, ENV)
+        for line in SETUP:
+            s.send(line)
+
+        done = threading.Event()
+
+        def storm() -> None:
+            for _ in range(OPTIONS.signals):
+                time.sleep(rng.uniform(0.005, 0.08))
+                s.interrupt()
+            done.set()
+
+        sender = threading.Thread(target=storm)
+        sender.start()
+        rounds = 0
+        while not done.is_set():
+            s.send(WORK[rounds % len(WORK)])
+            rounds += 1
+        sender.join()
+
+        # The session still evaluates, collects and reports its memory.
+        s.send("(gc)")
+        s.send("(memstat)")
+        s.send("(car '(alive))")
+        status, out, err = s.finish()
+
+        self.assertEqual(status, 0, note)
+        self.assertEqual(err, b"", note)
+        text = out.decode("latin-1")
+        for bad in ("error", "Internal", "OverFlow", "Syntax", "exhausted"):
+            self.assertNotIn(bad, text, note)
+        interrupts = text.count("--- Interrupted ---")
+        self.assertGreater(interrupts, 0, f"no break took effect in {rounds} rounds {note}")
+        if os.environ.get("LISP86_STORM_REPORT"):
+            print(f"{interrupts} breaks took effect in {rounds} rounds {note}", file=sys.stderr)
+        self.assertEqual(text.count("\n--- Interrupted ---\ner>"), interrupts, note)
+        tail = re.search(r"t\n(?:er>|-->)\((\d+) (\d+) (\d+)\)\n(?:er>|-->)alive\n(?:er>)?-->\Z",
+                         text)
+        self.assertIsNotNone(tail, f"the session's end is {text[-200:]!r} {note}")
+        for percent in tail.groups():
+            self.assertLessEqual(int(percent), 100, note)
+
+    def test_break_stops_printing_a_circular_list_at_the_console(self) -> None:
+        self.session = s = Session(self.tmp.name)
+        s.send("(defun m macro (form) (cons 'list form))")
+        s.send("(setq x '(m))")
+        s.send("(eval x)")
+        start = len(s.out)
+        s.proc.stdin.write(b"x\n")
+        s.proc.stdin.flush()
+        # Printing goes on for ever; once plenty is out, the break key stops it.
+        s.wait_for(lambda: len(s.out) > start + 200_000, "the circular list to be printed")
+        s.interrupt()
+        s.wait_for(lambda: s.out.endswith(b"--- Interrupted ---\ner>"), "the interrupt report")
+        s.send("(car x)")
+        status, out, err = s.finish()
+        self.assertEqual(status, 0)
+        self.assertEqual(err, b"")
+        printed = out[start:]
+        self.assertTrue(printed.startswith(b"(list list list list "), printed[:100])
+        self.assertTrue(printed.endswith(b"\n--- Interrupted ---\ner>list\ner>-->"), printed[-100:])
+        self.assertEqual(printed.count(b"--- Interrupted ---"), 1)
+        body = printed[:printed.index(b"\n--- Interrupted ---")]
+        self.assertEqual(set(body.split(b" ")[1:-1]), {b"list"})
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--seed", type=int)
+    parser.add_argument("--signals", type=int, default=50)
+    args, rest = parser.parse_known_args()
+    OPTIONS.binary = os.path.abspath(args.binary)
+    OPTIONS.seed = args.seed
+    OPTIONS.signals = args.signals
+    program = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
