@@ -39,10 +39,15 @@ std::string g_scratch;
 
 extern "C" std::FILE* __real_fopen(const char* path, const char* mode);
 
-// Every fopen of the interpreter's own code comes here (the link wraps it) and opens the name
-// in the scratch directory.
+// Every fopen of the program comes here (the link wraps them all, libFuzzer's own included).
+// The interpreter opens files only with the modes its stream table takes, r, w or a with an
+// optional +; such an open may only name a file without a slash, which is opened in the
+// scratch directory. Other modes ("wb" for the corpus and crash files) pass through.
 extern "C" std::FILE* __wrap_fopen(const char* path, const char* mode) {
   using lisp::fuzz::g_scratch;
+  bool stream_mode = (mode[0] == 'r' || mode[0] == 'w' || mode[0] == 'a') &&
+                     (mode[1] == '\0' || (mode[1] == '+' && mode[2] == '\0'));
+  if (!stream_mode) return __real_fopen(path, mode);
   if (g_scratch.empty() || std::strchr(path, '/') != nullptr || std::strcmp(path, "..") == 0) {
     errno = EACCES;
     return nullptr;

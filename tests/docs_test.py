@@ -28,8 +28,17 @@ lines are not shown. Extra words after "lisp86-session" in the fence: "no-stress
 block out when the collector stress mode runs (memory figures differ there).
 
 Each program examples/NAME.l runs as `lisp86 NAME.l` with empty standard input, in an empty
-working directory; its output after the start-up lines must equal examples/NAME.out.
-examples/drawing.l must also leave a picture equal, pixel for pixel, to examples/drawing.png.
+working directory; its output after the start-up lines must equal examples/NAME.out. A program
+with a picture beside it (examples/drawing.png) must leave that picture, pixel for pixel, in
+the file that LISP_SCREEN names.
+
+Besides, every built-in that lisp86 has must have a heading "#### `name`" in the manual (and
+every such heading must name one), every message in the sources must appear in the manual,
+every link in the manual must lead to a heading or a file, and the manual page docs/lisp86.1 must render without a warning, its example session being
+run like a session block.
+
+To write a new example, type its lines into `tests/docs_test.py --binary build/lisp86 --type`:
+it prints the screen of that session, ready to be pasted into a block.
 """
 
 from __future__ import annotations
@@ -292,7 +301,8 @@ def run_session(binary: str, text: str, files: dict[str, str], scale: float,
                 if time.monotonic() > deadline:
                     state = "timeout"
                 if not startup_checked:
-                    if len(session.raw) < len(DEFAULT_STARTUP) and state not in ("exit", "timeout"):
+                    short = len(session.raw) < len(DEFAULT_STARTUP)
+                    if short and state not in ("exit", "timeout"):
                         continue
                     if not session.raw.startswith(DEFAULT_STARTUP):
                         problems.append("the start-up lines are not the usual ones")
@@ -486,6 +496,40 @@ def man_examples(page: Path) -> list[tuple[int, str]]:
     return blocks
 
 
+def heading_anchors(text: str) -> set[str]:
+    """The anchors that a Markdown renderer gives the headings: lower case, punctuation
+    dropped, blanks made hyphens, and -1, -2, ... added to repeated ones."""
+    anchors: set[str] = set()
+    seen: dict[str, int] = {}
+    in_code = False
+    for line in text.split("\n"):
+        if line.lstrip().startswith("```"):
+            in_code = not in_code
+        m = re.match(r"^#{1,6} (.*)$", line)
+        if in_code or not m:
+            continue
+        slug = re.sub(r"[^\w\- ]", "", m.group(1).strip().lower()).replace(" ", "-")
+        count = seen.get(slug, 0)
+        seen[slug] = count + 1
+        anchors.add(slug if count == 0 else f"{slug}-{count}")
+    return anchors
+
+
+def check_links(manual: Path) -> list[str]:
+    """Every link to a place in the manual leads to a heading, and every link to a file of
+    the project to a file that exists."""
+    text = manual.read_text(encoding="utf-8")
+    anchors = heading_anchors(text)
+    failures = []
+    for target in re.findall(r"\]\(([^)\s]+)\)", text):
+        if target.startswith("#"):
+            if target[1:] not in anchors:
+                failures.append(f"{manual.name}: the link {target} leads to no heading")
+        elif "://" not in target and not (manual.parent / target).exists():
+            failures.append(f"{manual.name}: the link {target} leads to no file")
+    return failures
+
+
 def check_man_page(binary: str, stress: bool) -> list[str]:
     """The manual page renders without a warning (when groff is there to render it), and its
     example sessions are what lisp86 shows."""
@@ -560,8 +604,18 @@ def main() -> int:
     parser.add_argument("--stress", action="store_true",
                         help="the binary collects before every allocation: allow more time")
     parser.add_argument("--manual", default=str(ROOT / "docs" / "manual.md"))
+    parser.add_argument("--type", action="store_true",
+                        help="for writing an example: type the lines of standard input into "
+                             "lisp86 (a first line \"$ ...\" gives the command) and print "
+                             "the screen, ready to paste into a session block")
     opts = parser.parse_args()
     binary = os.path.abspath(opts.binary)
+    if opts.type:
+        lines = sys.stdin.read().rstrip("\n").split("\n")
+        first = lines.pop(0) if lines and lines[0].startswith("$ ") else ""
+        outcome = run_session(binary, first, {}, 1.0, typed=lines)
+        print(outcome.screen.removesuffix("\n"))
+        return 1 if outcome.problems else 0
     if (READ_SYSCALL.get(platform.machine()) is None or not Path("/proc/self/syscall").exists()
             or not Path("/proc/self/io").exists()):
         print("docs: cannot see when lisp86 waits for input on this system; skipped")
@@ -570,6 +624,7 @@ def main() -> int:
     sessions, failures = check_manual(binary, manual, opts.stress)
     failures += check_builtins_listed(binary, manual)
     failures += check_messages_listed(manual)
+    failures += check_links(manual)
     failures += check_man_page(binary, opts.stress)
     programs, more = check_examples(binary, opts.have_png in ("1", "ON", "TRUE", "true"),
                                     opts.stress)

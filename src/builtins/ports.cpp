@@ -27,8 +27,9 @@ int open_port_stream(Value port, const char* name) {
 // The end-of-file value of (read port [eof]) and (readc port [eof]).
 Value eof_value(Value args) { return is_list_cell(cdr(args)) ? car(cdr(args)) : g_nil; }
 
-// The reader leaves code 255 in the pushback slot after end of file; readc takes it, like
-// the end of the stream itself, as end of file.
+// The reader leaves code 255 in the pushback slot when end of file ended a token (and a
+// blank when it ended the input, which read_input_char reports as end of file); readc takes
+// both, like the end of the stream itself, as end of file.
 bool is_end_of_file(int c) { return c < 0 || c == 255; }
 
 Value character_atom(int c) {
@@ -82,11 +83,11 @@ Value builtin_read(Value args) {
 // (readc [port [eof]])
 Value builtin_readc(Value args) {
   if (!is_list_cell(args)) {
-    int c = read_char(kStdin);
+    int c = read_input_char(kStdin);
     return is_end_of_file(c) ? g_nil : character_atom(c);
   }
   int s = open_port_stream(car(args), "readc");
-  int c = read_char(s);
+  int c = read_input_char(s);
   return is_end_of_file(c) ? eof_value(args) : character_atom(c);
 }
 

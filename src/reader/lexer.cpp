@@ -115,8 +115,10 @@ Scan scan_token(int stream, char* text) {
     }
   }
   text[len] = '\0';
-  if (token == TokenEnd) c = ' ';
-  unread_char(c, stream);
+  if (token == TokenEnd)
+    unread_end_blank(stream);
+  else
+    unread_char(c, stream);
   return {token, truncated};
 }
 

@@ -21,6 +21,7 @@ struct StreamEntry {
 
 StreamEntry g_streams[kStreamTableSize];
 std::uint8_t g_pushback[kStreamTableSize];
+bool g_end_blank[kStreamTableSize];
 std::uint32_t g_next_serial = 1;
 
 constexpr long kConsoleBufferSize = 4096;
@@ -111,6 +112,7 @@ int open_memory_stream(void* data, std::size_t size, const char* mode) {
 
 void close_stream(int s) {
   g_pushback[s] = 0;
+  g_end_blank[s] = false;
   if (s < 3 || !g_streams[s].open) return;
   std::fclose(g_streams[s].file);
   g_streams[s].file = nullptr;
@@ -154,13 +156,31 @@ int read_char(int s) {
   if (g_pushback[s] != 0) {
     int c = g_pushback[s];
     g_pushback[s] = 0;
+    g_end_blank[s] = false;
     return c;
   }
   if (s == kStdin) return console_getc();
   return std::getc(g_streams[s].file);
 }
 
-void unread_char(int c, int s) { g_pushback[s] = static_cast<std::uint8_t>(c); }
+void unread_char(int c, int s) {
+  g_pushback[s] = static_cast<std::uint8_t>(c);
+  g_end_blank[s] = false;
+}
+
+void unread_end_blank(int s) {
+  g_pushback[s] = ' ';
+  g_end_blank[s] = true;
+}
+
+int read_input_char(int s) {
+  if (g_end_blank[s] && g_pushback[s] == ' ') {
+    g_pushback[s] = 0;
+    g_end_blank[s] = false;
+    return -1;
+  }
+  return read_char(s);
+}
 
 void reset_console_input() {
   g_console_pos = g_console_len = 0;

@@ -36,6 +36,11 @@ void reset_streams();
 // Characters 0-255, or -1 at end of input; the pushback slot is honoured.
 int read_char(int s);
 void unread_char(int c, int s);
+// The blank the reader leaves in the slot after it met end of input: read_char returns it as
+// a blank, read_input_char as end of input (-1), so readc never sees a character that is not
+// in the input.
+void unread_end_blank(int s);
+int read_input_char(int s);
 
 // The console: standard input, read through a source that flushes standard output first.
 void reset_console_input();

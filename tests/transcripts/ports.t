@@ -167,7 +167,7 @@ a<NUL>b
 -->nil
 -->z
 -->
-### after read has met the end of a file, readc gives the blank that read left
+### after read has met the end of a file, readc gives end of file, not the blank read left behind
 @@ file data
 x
 @@ in
@@ -180,7 +180,7 @@ x
 -->%data%
 -->x
 -->end
--->| |
+-->end
 -->end
 -->
 ### a syntax error met by read abandons the read
