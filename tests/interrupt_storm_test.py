@@ -227,6 +227,27 @@ class InterruptTests(unittest.TestCase):
         self.assertEqual(set(body.split(b" ")[1:-1]), {b"list"})
 
 
+    def test_break_stops_printing_a_cycle_of_quote_forms(self) -> None:
+        # The expansion (quote form) displaces the form, which then quotes itself: printing it
+        # recurses through quote forms only, never walking a list.
+        self.session = s = Session(self.tmp.name)
+        s.send("(defun k macro (f) (list 'quote f))")
+        start = len(s.out)
+        s.proc.stdin.write(b"(eval '(k 1))\n")
+        s.proc.stdin.flush()
+        s.wait_for(lambda: len(s.out) > start + 200_000, "the quote cycle to be printed")
+        s.interrupt()
+        s.wait_for(lambda: s.out.endswith(b"--- Interrupted ---\ner>"), "the interrupt report")
+        s.send("(quote alive)")
+        status, out, err = s.finish()
+        self.assertEqual(status, 0)
+        self.assertEqual(err, b"")
+        printed = out[start:]
+        self.assertTrue(printed.startswith(b" ' ' ' "), printed[:100])
+        self.assertTrue(printed.endswith(b"\n--- Interrupted ---\ner>alive\ner>-->"), printed[-100:])
+        body = printed[:printed.index(b"\n--- Interrupted ---")]
+        self.assertEqual(set(body.split(b"'")[:-1]), {b" "})
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--binary", required=True)

@@ -85,7 +85,7 @@ void sweep_cons() {
       }
       c->car = free_head;
 #if LISP86_GC_STRESS
-      c->cdr = 0xFFFFFFF0u;  // a reclaimed cell still in use fails loudly
+      c->cdr = kReclaimedCdr;
 #endif
       free_head = v;
       ++reclaimed;
@@ -133,8 +133,10 @@ void mark_root(Value v) {
 }
 
 void collect() {
-#if LISP86_HEAP_CHECK
-  verify_reachable_heap("before a collection");
+#if LISP86_HEAP_CHECK && LISP86_GC_STRESS
+  verify_reachable_heap("before a collection", FreeCells::Reclaimed);
+#elif LISP86_HEAP_CHECK
+  verify_reachable_heap("before a collection", FreeCells::Walk);
 #endif
   g_worklist.reserve(1024);
   for (int i = 0; i < g_mark_top; ++i) mark_root(*g_mark_stack[i]);

@@ -8,6 +8,10 @@
 
 namespace lisp {
 
+// What the stress mode's sweep writes into the cdr of every cell it reclaims, so that a
+// reclaimed cell still in use fails loudly; it is no Value.
+inline constexpr Value kReclaimedCdr = 0xFFFFFFF0u;
+
 // Marks from every root, then sweeps both regions; the caller sets and clears g_in_gc.
 void collect();
 void compact_heap_block(int block);

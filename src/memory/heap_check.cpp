@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "atoms/atoms.h"
+#include "memory/collector.h"
 #include "memory/memory.h"
 #include "memory/roots.h"
 
@@ -34,45 +35,42 @@ const char* problem(const char* format, ...) {
 int first_cons_block() { return g_layout.alpha_last + 1; }
 int first_alpha_block() { return g_layout.heap_last + 1; }
 
-// Index of a cell of cons space (0 upwards in block order), or -1 when v is not one.
-long cell_index(Value v) {
-  long block = static_cast<long>(v / kBlockSize);
-  std::uint32_t off = v % kBlockSize;
-  if (block < first_cons_block() || block >= g_layout.blocks || off % kCellSize != 0) return -1;
-  return (block - first_cons_block()) * static_cast<long>(kCellsPerBlock) + off / kCellSize;
+// A block holds a whole number of cells and of records, so each region is one array: the
+// index of a cell of cons space (0 upwards), or -1 when v is not one; likewise for records.
+static_assert(kBlockSize % kCellSize == 0 && kBlockSize % kAtomSize == 0);
+
+long region_index(Value v, int first_block, int end_block, std::uint32_t size) {
+  Value base = block_offset(first_block), end = block_offset(end_block);
+  if (v < base || v >= end || (v - base) % size != 0) return -1;
+  return static_cast<long>((v - base) / size);
 }
 
-// Index of an atom record of alpha space, or -1 when v is not one.
-long atom_index(Value v) {
-  long block = static_cast<long>(v / kBlockSize);
-  std::uint32_t off = v % kBlockSize;
-  if (block < first_alpha_block() || block > g_layout.alpha_last || off % kAtomSize != 0) return -1;
-  if (off / kAtomSize >= kAtomsPerBlock) return -1;
-  return (block - first_alpha_block()) * static_cast<long>(kAtomsPerBlock) + off / kAtomSize;
-}
+long cell_index(Value v) { return region_index(v, first_cons_block(), g_layout.blocks, kCellSize); }
+long atom_index(Value v) { return region_index(v, first_alpha_block(), g_layout.alpha_last + 1, kAtomSize); }
 
-Value cell_at_index(long i) {
-  return block_offset(first_cons_block() + static_cast<int>(i / kCellsPerBlock)) +
-         static_cast<Value>(i % kCellsPerBlock) * kCellSize;
-}
+Value atom_at_index(long i) { return block_offset(first_alpha_block()) + static_cast<Value>(i) * kAtomSize; }
 
-Value atom_at_index(long i) {
-  return block_offset(first_alpha_block() + static_cast<int>(i / kAtomsPerBlock)) +
-         static_cast<Value>(i % kAtomsPerBlock) * kAtomSize;
-}
-
+// One byte per cell or record; kept from one check to the next, since the stress mode checks
+// around every allocation.
 struct FreeSets {
-  std::vector<bool> cells;
-  std::vector<bool> atoms;
+  std::vector<std::uint8_t> cells;
+  std::vector<std::uint8_t> atoms;
   long free_cells = 0;
   long free_atoms = 0;
 };
 
-// Walks both free lists into bitmaps; a list that leaves its region or meets an entry twice
-// is a fault.
-const char* collect_free_sets(FreeSets& f) {
-  f.cells.assign(static_cast<std::size_t>(g_stats.cells_total), false);
-  f.atoms.assign(static_cast<std::size_t>(g_stats.atoms_total), false);
+FreeSets g_free;
+std::vector<std::uint8_t> g_seen_cells, g_seen_atoms, g_in_table;
+
+void clear_map(std::vector<std::uint8_t>& map, std::int64_t size) {
+  map.assign(static_cast<std::size_t>(size), 0);
+}
+
+// Walk the free lists into maps; a list that leaves its region or meets an entry twice is a
+// fault.
+const char* collect_free_cells(FreeSets& f) {
+  clear_map(f.cells, g_stats.cells_total);
+  f.free_cells = 0;
   for (Value v = g_cons_free; v != kEmpty; v = car(v)) {
     long i = cell_index(v);
     if (i < 0 || i >= g_stats.cells_total) return problem("the cons free list leaves cons space at %u", v);
@@ -80,6 +78,12 @@ const char* collect_free_sets(FreeSets& f) {
     f.cells[i] = true;
     ++f.free_cells;
   }
+  return nullptr;
+}
+
+const char* collect_free_atoms(FreeSets& f) {
+  clear_map(f.atoms, g_stats.atoms_total);
+  f.free_atoms = 0;
   for (Value v = g_alpha_free; v != kEmpty; v = atom_at(v)->next_in_bucket) {
     long i = atom_index(v);
     if (i < 0 || i >= g_stats.atoms_total)
@@ -92,11 +96,12 @@ const char* collect_free_sets(FreeSets& f) {
 }
 
 const char* find_mark_bits() {
-  for (long i = 0; i < g_stats.cells_total; ++i)
-    if (has_flag(cell_at_index(i), kMarkBit)) return problem("cell %u has its mark bit set", cell_at_index(i));
-  for (long i = 0; i < g_stats.atoms_total; ++i)
-    if (has_flag(atom_at_index(i), kMarkBit))
-      return problem("atom record %u has its mark bit set", atom_at_index(i));
+  for (int b = first_cons_block(); b < g_layout.blocks; ++b)
+    for (Value v = block_offset(b), end = v + kCellsPerBlock * kCellSize; v < end; v += kCellSize)
+      if (header_of(v) & kMarkBit) return problem("cell %u has its mark bit set", v);
+  for (int b = first_alpha_block(); b <= g_layout.alpha_last; ++b)
+    for (Value v = block_offset(b), end = v + kAtomsPerBlock * kAtomSize; v < end; v += kAtomSize)
+      if (header_of(v) & kMarkBit) return problem("atom record %u has its mark bit set", v);
   return nullptr;
 }
 
@@ -114,15 +119,27 @@ const char* walk_bucket(int b, Visit visit) {
 
 }  // namespace
 
-const char* reachable_heap_problem() {
-  if (g_arena == nullptr) return nullptr;
-  FreeSets f;
-  if (const char* p = collect_free_sets(f)) return p;
-  if (const char* p = find_mark_bits()) return p;
+const char* collect_free_sets(FreeSets& f) {
+  if (const char* p = collect_free_cells(f)) return p;
+  return collect_free_atoms(f);
+}
 
-  std::vector<bool> seen_cells(f.cells.size(), false), seen_atoms(f.atoms.size(), false);
-  std::vector<std::pair<Value, Value>> work;  // (value, where it was found)
-  auto push = [&work](Value v, Value from) {
+const char* reachable_heap_problem(FreeCells how) {
+  if (g_arena == nullptr) return nullptr;
+  FreeSets& f = g_free;
+  const bool walk = how == FreeCells::Walk;
+  if (walk) {
+    if (const char* p = collect_free_sets(f)) return p;
+  }
+  bool atoms_walked = walk;
+
+  std::vector<std::uint8_t>& seen_cells = g_seen_cells;
+  std::vector<std::uint8_t>& seen_atoms = g_seen_atoms;
+  clear_map(seen_cells, g_stats.cells_total);
+  clear_map(seen_atoms, g_stats.atoms_total);
+  static std::vector<std::pair<Value, Value>> work;  // (value, where it was found)
+  work.clear();
+  auto push = [](Value v, Value from) {
     if (v != kEmpty) work.emplace_back(v, from);
   };
   for (int i = 0; i < g_mark_top; ++i) push(*g_mark_stack[i], 0);
@@ -142,7 +159,8 @@ const char* reachable_heap_problem() {
     if (ci >= 0 && ci < g_stats.cells_total) {
       if (seen_cells[ci]) continue;
       seen_cells[ci] = true;
-      if (f.cells[ci]) return problem("cell %u, reached from %u, is on the cons free list", v, from);
+      if (walk ? f.cells[ci] != 0 : cell_at(v)->cdr == kReclaimedCdr)
+        return problem("cell %u, reached from %u, is on the cons free list", v, from);
       switch (tag_of(v)) {
         case TagList:
           push(cdr(v), v);
@@ -162,11 +180,16 @@ const char* reachable_heap_problem() {
     if (ai >= 0 && ai < g_stats.atoms_total) {
       if (seen_atoms[ai]) continue;
       seen_atoms[ai] = true;
-      if (f.atoms[ai])
+      // Only a record without a name can be free: walk the free records once one is met.
+      AtomRecord* a = atom_at(v);
+      if (a->print_name == 0 && !atoms_walked) {
+        if (const char* p = collect_free_atoms(f)) return p;
+        atoms_walked = true;
+      }
+      if (a->print_name == 0 && f.atoms[ai])
         return problem("atom record %u, reached from %u, is on the alpha free list", v, from);
       if (tag_of(v) != TagAtom) return problem("atom record %u, reached from %u, has a cell tag", v, from);
-      // A record without a name is one being made; it is reachable only through its maker.
-      AtomRecord* a = atom_at(v);
+      // A record without a name that is not free is one being made, reached through its maker.
       push(a->plist, v);
       push(a->bindings, v);
       if ((fn_kind(v) & 5) == 5) push(a->function, v);
@@ -179,7 +202,7 @@ const char* reachable_heap_problem() {
 
 const char* structural_heap_problem() {
   if (g_arena == nullptr) return nullptr;
-  FreeSets f;
+  FreeSets& f = g_free;
   if (const char* p = collect_free_sets(f)) return p;
   if (g_stats.cells_in_use != g_stats.cells_total - f.free_cells)
     return problem("%ld cells are in use by the statistics but %ld by the free list",
@@ -198,7 +221,8 @@ const char* structural_heap_problem() {
   if (const char* p = find_mark_bits()) return p;
 
   // The heap blocks: every live object, by its data offset, with the atom that claims it.
-  std::vector<std::pair<std::uint32_t, Value>> names;
+  static std::vector<std::pair<std::uint32_t, Value>> names;
+  names.clear();
   std::int64_t used = 0;
   if (current_heap_block() < 0 || current_heap_block() > g_layout.heap_last)
     return problem("the current heap block %d is not a heap block", current_heap_block());
@@ -241,7 +265,8 @@ const char* structural_heap_problem() {
     return problem("the statistics count %ld heap bytes in the heap", static_cast<long>(g_stats.heap_total));
 
   // The atom table: each atom in its own bucket, in use, and holding exactly one live name.
-  std::vector<bool> in_table(f.atoms.size(), false);
+  std::vector<std::uint8_t>& in_table = g_in_table;
+  clear_map(in_table, g_stats.atoms_total);
   for (int b = 0; b < kBuckets; ++b) {
     const char* p = walk_bucket(b, [&](Value a) -> const char* {
       long i = atom_index(a);
@@ -286,7 +311,7 @@ void fail_if(const char* fault, const char* when) {
 
 }  // namespace
 
-void verify_reachable_heap(const char* when) { fail_if(reachable_heap_problem(), when); }
+void verify_reachable_heap(const char* when, FreeCells how) { fail_if(reachable_heap_problem(how), when); }
 void verify_heap_structure(const char* when) { fail_if(structural_heap_problem(), when); }
 
 }  // namespace lisp

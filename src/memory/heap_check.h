@@ -5,10 +5,16 @@
 
 namespace lisp {
 
-// Before a mark phase: every mark bit is clear, every reference reachable from the roots leads
-// to a cell or atom record, and nothing reachable is on a free list. nullptr when all holds,
-// otherwise a description of the first fault found (valid until the next check).
-const char* reachable_heap_problem();
+// How the check before a collection tells the free cells: by walking the free lists, or, in the
+// stress mode, by the mark that its sweep leaves in every cell it reclaims (kReclaimedCdr),
+// which spares the walk before every allocation. Free atom records are found by walking
+// their list either way.
+enum class FreeCells { Walk, Reclaimed };
+
+// Before a mark phase: every reference reachable from the roots leads to a cell or an atom
+// record, and nothing reachable is free. nullptr when all holds, otherwise a description of
+// the first fault found (valid until the next check).
+const char* reachable_heap_problem(FreeCells how = FreeCells::Walk);
 
 // After a sweep or a compaction: each free cell and free atom record is on its free list
 // exactly once and the counts of the statistics match; every heap block's objects walk from
@@ -19,7 +25,7 @@ const char* structural_heap_problem();
 
 // Runs the check and, on a fault, prints "lisp86: heap check failed <when>: <fault>" on
 // standard error and aborts.
-void verify_reachable_heap(const char* when);
+void verify_reachable_heap(const char* when, FreeCells how = FreeCells::Walk);
 void verify_heap_structure(const char* when);
 
 }  // namespace lisp

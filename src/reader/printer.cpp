@@ -68,6 +68,7 @@ bool is_quote_form(Value v) {
 
 void print_value(int stream, Value value, bool escape, Value stop) {
   LISP_CHECK_STACK();
+  poll_break();  // a chain of quote forms can be a cycle: the break key must reach it
   std::FILE* out = stream_file(stream);
   if (stop != kEmpty && value == stop) {
     std::fputs(" <**>", out);

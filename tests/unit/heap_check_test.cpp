@@ -33,17 +33,20 @@ void build_busy_world(Keep& keep) {
   for (int b = 0; b <= g_layout.heap_last; ++b) compact_heap_block(b);
 }
 
-TEST_F(HeapCheck, SoundWorldPassesBothChecks) {
-  EXPECT_EQ(text_of(reachable_heap_problem()), "(none)");
+void expect_sound() {
+  EXPECT_EQ(text_of(reachable_heap_problem(FreeCells::Walk)), "(none)");
+  EXPECT_EQ(text_of(reachable_heap_problem(FreeCells::Reclaimed)), "(none)");
   EXPECT_EQ(text_of(structural_heap_problem()), "(none)");
+}
+
+TEST_F(HeapCheck, SoundWorldPassesEveryCheck) {
+  expect_sound();
   Keep keep;
   build_busy_world(keep);
-  EXPECT_EQ(text_of(reachable_heap_problem()), "(none)");
-  EXPECT_EQ(text_of(structural_heap_problem()), "(none)");
+  expect_sound();
   keep.drop();
   collect_now();
-  EXPECT_EQ(text_of(reachable_heap_problem()), "(none)");
-  EXPECT_EQ(text_of(structural_heap_problem()), "(none)");
+  expect_sound();
 }
 
 // The nth free cell (0 is the head of the list).
@@ -76,41 +79,45 @@ Value first_atom_of_bucket_other_than(int bucket) {
 
 // Each damage is done after the last allocation of its case, since in a build that checks the
 // heap around every collection an allocation would find it first.
+// Which check must name a damage: the one after a sweep, or the one before a mark phase,
+// told the free cells by walking the free lists or by the stress mode's reclaimed mark.
+enum Check { kStructure, kReachableWalk, kReachableReclaimed };
+
 struct Damage {
   const char* name;
-  bool reachable_check;  // which of the two checks must name it
+  Check check;
   std::function<void(Keep&)> inflict;
   const char* expected;
 };
 
 const Damage kDamages[] = {
-    {"a circular cons free list", false, [](Keep&) { set_car(free_cell(1), free_cell(0)); },
+    {"a circular cons free list", kStructure, [](Keep&) { set_car(free_cell(1), free_cell(0)); },
      "is on the cons free list twice"},
-    {"a cons free list that runs into alpha space", false,
+    {"a cons free list that runs into alpha space", kStructure,
      [](Keep&) { set_car(free_cell(0), g_alpha_free); }, "the cons free list leaves cons space"},
-    {"a circular alpha free list", false,
+    {"a circular alpha free list", kStructure,
      [](Keep&) { atom_at(atom_at(g_alpha_free)->next_in_bucket)->next_in_bucket = g_alpha_free; },
      "is on the alpha free list twice"},
-    {"a cell count that does not match the free list", false, [](Keep&) { ++g_stats.cells_in_use; },
+    {"a cell count that does not match the free list", kStructure, [](Keep&) { ++g_stats.cells_in_use; },
      "cells are in use by the statistics"},
-    {"an atom count that does not match the free list", false, [](Keep&) { --g_stats.atoms_in_use; },
+    {"an atom count that does not match the free list", kStructure, [](Keep&) { --g_stats.atoms_in_use; },
      "atom records are in use by the statistics"},
-    {"a free atom record that keeps a name", false,
+    {"a free atom record that keeps a name", kStructure,
      [](Keep&) { atom_at(g_alpha_free)->print_name = atom_at(g_t)->print_name; }, "free atom record"},
-    {"a mark bit left on a cell", false, [](Keep& k) { set_flag(k.add(cons(kEmpty, kEmpty)), kMarkBit); },
+    {"a mark bit left on a cell", kStructure, [](Keep& k) { set_flag(k.add(cons(kEmpty, kEmpty)), kMarkBit); },
      "has its mark bit set"},
-    {"a mark bit left on an atom record", true, [](Keep&) { set_flag(g_nil, kMarkBit); },
+    {"a mark bit left on an atom record", kStructure, [](Keep&) { set_flag(g_nil, kMarkBit); },
      "has its mark bit set"},
-    {"a live name whose owner byte names another block", false,
+    {"a live name whose owner byte names another block", kStructure,
      [](Keep&) { g_arena[atom_at(g_t)->print_name - 1] = 7; }, "as its owner"},
-    {"a name whose length byte runs past the next free byte", false,
+    {"a name whose length byte runs past the next free byte", kStructure,
      [](Keep&) { g_arena[last_object(current_heap_block())] = 200; },
      "runs past next"},
-    {"a heap block that miscounts its free bytes", false, [](Keep&) { heap_block(0)->free_bytes -= 1; },
+    {"a heap block that miscounts its free bytes", kStructure, [](Keep&) { heap_block(0)->free_bytes -= 1; },
      "free bytes"},
-    {"heap statistics that miscount the bytes used", false, [](Keep&) { g_stats.heap_used += 3; },
+    {"heap statistics that miscount the bytes used", kStructure, [](Keep&) { g_stats.heap_used += 3; },
      "heap bytes used"},
-    {"an atom in a bucket its name does not hash to", false,
+    {"an atom in a bucket its name does not hash to", kStructure,
      [](Keep&) {
        Value a = intern("moved");
        int home = hash_name("moved");
@@ -121,7 +128,7 @@ const Damage kDamages[] = {
        g_atom_table[b] = a;
      },
      "but its name hashes to"},
-    {"two atoms that share one name", false,
+    {"two atoms that share one name", kStructure,
      [](Keep& k) {
        // "ab" and "ba" hash alike, so they share a bucket and "ba", the newer, comes first.
        Value ab = k.sym("ab");
@@ -129,21 +136,21 @@ const Damage kDamages[] = {
        atom_at(ba)->print_name = atom_at(ab)->print_name;
      },
      "share the name"},
-    {"a name that no atom in the table holds", false, [](Keep&) { unlink_atom(intern("lonely")); },
+    {"a name that no atom in the table holds", kStructure, [](Keep&) { unlink_atom(intern("lonely")); },
      "belongs to no atom"},
-    {"a circular bucket chain", true,
+    {"a circular bucket chain", kReachableWalk,
      [](Keep&) {
        Value a = intern("circle");
        atom_at(a)->next_in_bucket = a;
      },
      "is circular"},
-    {"an atom that is twice in the table", false,
+    {"an atom that is twice in the table", kStructure,
      [](Keep&) {
        Value a = intern("circle");
        atom_at(a)->next_in_bucket = a;
      },
      "is in the table twice"},
-    {"a kept cell that is also on the cons free list", true,
+    {"a kept cell that is also on the cons free list", kReachableWalk,
      [](Keep& k) {
        Value v = k.add(cons(kEmpty, kEmpty));
        set_car(v, g_cons_free);
@@ -151,12 +158,21 @@ const Damage kDamages[] = {
        --g_stats.cells_in_use;
      },
      "is on the cons free list"},
-    {"a kept reference to a free atom record", true,
+    {"a kept cell that a stress sweep reclaimed", kReachableReclaimed,
+     [](Keep& k) {
+       Value v = k.add(cons(kEmpty, kEmpty));
+       set_cdr(v, kReclaimedCdr);
+     },
+     "is on the cons free list"},
+    {"a kept reference to a free atom record, found by the reclaimed mark's check too",
+     kReachableReclaimed, [](Keep& k) { keep_without_allocating(k, g_alpha_free); },
+     "is on the alpha free list"},
+    {"a kept reference to a free atom record", kReachableWalk,
      [](Keep& k) { keep_without_allocating(k, g_alpha_free); }, "is on the alpha free list"},
-    {"a kept reference into the heap", true,
+    {"a kept reference into the heap", kReachableWalk,
      [](Keep& k) { keep_without_allocating(k, atom_at(g_t)->print_name); },
      "is neither a cell nor an atom record"},
-    {"a reachable cell with the atom tag", true,
+    {"a reachable cell with the atom tag", kReachableWalk,
      [](Keep& k) {
        Value v = k.add(cons(kEmpty, kEmpty));
        set_header(v, static_cast<std::uint16_t>(header_of(v) & ~kTagMask));
@@ -171,7 +187,9 @@ TEST_F(HeapCheck, EachDamageIsNamed) {
       Keep keep;
       keep.sym("seen");
       d.inflict(keep);
-      const char* problem = d.reachable_check ? reachable_heap_problem() : structural_heap_problem();
+      const char* problem = d.check == kStructure        ? structural_heap_problem()
+                            : d.check == kReachableWalk ? reachable_heap_problem(FreeCells::Walk)
+                                                        : reachable_heap_problem(FreeCells::Reclaimed);
       EXPECT_THAT(text_of(problem), HasSubstr(d.expected));
     }
     stop();
@@ -192,12 +210,14 @@ TEST_F(HeapCheck, DamageEndsTheProgramWithTheFault) {
         verify_heap_structure("in a test");
       },
       "lisp86: heap check failed in a test: cell [0-9]+ is on the cons free list twice");
+  Keep keep;
   EXPECT_DEATH(
       {
-        set_flag(g_t, kMarkBit);
+        keep_without_allocating(keep, atom_at(g_t)->print_name);
         verify_reachable_heap("before a test");
       },
-      "lisp86: heap check failed before a test: atom record [0-9]+ has its mark bit set");
+      "lisp86: heap check failed before a test: [0-9]+, reached from [0-9]+, is neither a cell "
+      "nor an atom record");
 }
 
 }  // namespace
