@@ -1,5 +1,5 @@
 // The heap consistency check. It reads the regions only through the layout and the free lists
-// and keeps its own bitmaps, so it never changes a mark bit or anything else it looks at.
+// and keeps its own maps, so it never changes a mark bit or anything else it looks at.
 #include "memory/heap_check.h"
 
 #include <algorithm>
@@ -18,9 +18,6 @@
 namespace lisp {
 
 namespace {
-
-constexpr std::uint32_t kCellsPerBlock = kBlockSize / kCellSize;
-constexpr std::uint32_t kAtomsPerBlock = kBlockSize / kAtomSize;
 
 char g_problem[512];
 
@@ -66,43 +63,68 @@ void clear_map(std::vector<std::uint8_t>& map, std::int64_t size) {
   map.assign(static_cast<std::size_t>(size), 0);
 }
 
-// Walk the free lists into maps; a list that leaves its region or meets an entry twice is a
-// fault.
-const char* collect_free_cells(FreeSets& f) {
-  clear_map(f.cells, g_stats.cells_total);
-  f.free_cells = 0;
-  for (Value v = g_cons_free; v != kEmpty; v = car(v)) {
-    long i = cell_index(v);
-    if (i < 0 || i >= g_stats.cells_total) return problem("the cons free list leaves cons space at %u", v);
-    if (f.cells[i]) return problem("cell %u is on the cons free list twice", v);
-    f.cells[i] = true;
-    ++f.free_cells;
+// The link to the next free entry: car for cells, next_in_bucket for atom records.
+Value next_free_cell(Value v) { return car(v); }
+Value next_free_atom(Value v) { return atom_at(v)->next_in_bucket; }
+
+// Fills the map of free entries of one region from its free list, and with check_marks finds
+// a mark bit set on any entry in the same pass. A sweep builds each list in descending address
+// order and allocation only takes from its front, so the list must always run downwards: one
+// pass from the top of the region meets its entries in list order. When it does not, the list
+// is walked to name the fault.
+template <Value (*next)(Value)>
+const char* collect_free(std::vector<std::uint8_t>& map, long& count, Value head, int first_block,
+                         std::uint32_t size, std::int64_t total, const char* list, const char* region,
+                         const char* what, bool check_marks) {
+  clear_map(map, total);
+  count = 0;
+  const Value base = block_offset(first_block);
+  // Without branches on what is free, and in locals only (the map's bytes may alias anything):
+  // the stress mode runs this around every allocation.
+  Value expected = head;
+  std::uint16_t headers = 0;
+  long found = 0;
+  std::uint8_t* free_map = map.data();
+  for (std::int64_t i = total - 1; i >= 0; --i) {
+    Value v = base + static_cast<Value>(i) * size;
+    headers = static_cast<std::uint16_t>(headers | header_of(v));
+    Value after = next(v);
+    bool on_list = v == expected;
+    free_map[i] = on_list;
+    found += on_list;
+    expected = on_list ? after : expected;
   }
-  return nullptr;
+  count = found;
+  if (check_marks && (headers & kMarkBit)) {
+    for (std::int64_t i = total - 1; i >= 0; --i) {
+      Value v = base + static_cast<Value>(i) * size;
+      if (header_of(v) & kMarkBit) return problem("%s %u has its mark bit set", what, v);
+    }
+  }
+  if (expected == kEmpty) return nullptr;
+  clear_map(map, total);
+  Value previous = kEmpty;
+  for (Value v = head; v != kEmpty; previous = v, v = next(v)) {
+    long i = region_index(v, first_block, first_block + static_cast<int>(total * size / kBlockSize), size);
+    if (i < 0) return problem("the %s leaves %s at %u", list, region, v);
+    if (map[static_cast<std::size_t>(i)]) return problem("%s %u is on the %s twice", what, v, list);
+    map[static_cast<std::size_t>(i)] = 1;
+    if (previous != kEmpty && v > previous)
+      return problem("the %s runs upwards from %u to %u", list, previous, v);
+  }
+  return problem("the %s is broken", list);  // not reached: the pass above would have passed
 }
 
-const char* collect_free_atoms(FreeSets& f) {
-  clear_map(f.atoms, g_stats.atoms_total);
-  f.free_atoms = 0;
-  for (Value v = g_alpha_free; v != kEmpty; v = atom_at(v)->next_in_bucket) {
-    long i = atom_index(v);
-    if (i < 0 || i >= g_stats.atoms_total)
-      return problem("the alpha free list leaves alpha space at %u", v);
-    if (f.atoms[i]) return problem("atom record %u is on the alpha free list twice", v);
-    f.atoms[i] = true;
-    ++f.free_atoms;
-  }
-  return nullptr;
+const char* collect_free_cells(FreeSets& f, bool check_marks) {
+  return collect_free<next_free_cell>(f.cells, f.free_cells, g_cons_free, first_cons_block(), kCellSize,
+                                      g_stats.cells_total, "cons free list", "cons space", "cell",
+                                      check_marks);
 }
 
-const char* find_mark_bits() {
-  for (int b = first_cons_block(); b < g_layout.blocks; ++b)
-    for (Value v = block_offset(b), end = v + kCellsPerBlock * kCellSize; v < end; v += kCellSize)
-      if (header_of(v) & kMarkBit) return problem("cell %u has its mark bit set", v);
-  for (int b = first_alpha_block(); b <= g_layout.alpha_last; ++b)
-    for (Value v = block_offset(b), end = v + kAtomsPerBlock * kAtomSize; v < end; v += kAtomSize)
-      if (header_of(v) & kMarkBit) return problem("atom record %u has its mark bit set", v);
-  return nullptr;
+const char* collect_free_atoms(FreeSets& f, bool check_marks) {
+  return collect_free<next_free_atom>(f.atoms, f.free_atoms, g_alpha_free, first_alpha_block(), kAtomSize,
+                                      g_stats.atoms_total, "alpha free list", "alpha space",
+                                      "atom record", check_marks);
 }
 
 // The atoms of one bucket chain, newest first; a chain longer than alpha space is circular.
@@ -117,19 +139,19 @@ const char* walk_bucket(int b, Visit visit) {
   return nullptr;
 }
 
-}  // namespace
-
-const char* collect_free_sets(FreeSets& f) {
-  if (const char* p = collect_free_cells(f)) return p;
-  return collect_free_atoms(f);
+const char* collect_free_sets(FreeSets& f, bool check_marks) {
+  if (const char* p = collect_free_cells(f, check_marks)) return p;
+  return collect_free_atoms(f, check_marks);
 }
+
+}  // namespace
 
 const char* reachable_heap_problem(FreeCells how) {
   if (g_arena == nullptr) return nullptr;
   FreeSets& f = g_free;
   const bool walk = how == FreeCells::Walk;
   if (walk) {
-    if (const char* p = collect_free_sets(f)) return p;
+    if (const char* p = collect_free_sets(f, false)) return p;
   }
   bool atoms_walked = walk;
 
@@ -183,7 +205,7 @@ const char* reachable_heap_problem(FreeCells how) {
       // Only a record without a name can be free: walk the free records once one is met.
       AtomRecord* a = atom_at(v);
       if (a->print_name == 0 && !atoms_walked) {
-        if (const char* p = collect_free_atoms(f)) return p;
+        if (const char* p = collect_free_atoms(f, false)) return p;
         atoms_walked = true;
       }
       if (a->print_name == 0 && f.atoms[ai])
@@ -203,7 +225,7 @@ const char* reachable_heap_problem(FreeCells how) {
 const char* structural_heap_problem() {
   if (g_arena == nullptr) return nullptr;
   FreeSets& f = g_free;
-  if (const char* p = collect_free_sets(f)) return p;
+  if (const char* p = collect_free_sets(f, true)) return p;
   if (g_stats.cells_in_use != g_stats.cells_total - f.free_cells)
     return problem("%ld cells are in use by the statistics but %ld by the free list",
                    static_cast<long>(g_stats.cells_in_use),
@@ -218,7 +240,6 @@ const char* structural_heap_problem() {
     if (tag_of(v) != TagAtom || has_flag(v, kPermanentBit) || atom_at(v)->print_name != 0)
       return problem("free atom record %u still has a tag, a name or the permanent bit", v);
   }
-  if (const char* p = find_mark_bits()) return p;
 
   // The heap blocks: every live object, by its data offset, with the atom that claims it.
   static std::vector<std::pair<std::uint32_t, Value>> names;

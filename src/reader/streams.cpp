@@ -145,6 +145,7 @@ void close_all_streams() {
 void reset_streams() {
   close_all_streams();
   for (std::uint8_t& slot : g_pushback) slot = 0;
+  for (bool& end_blank : g_end_blank) end_blank = false;
   g_next_serial = 1;
   reset_console_input();
   g_editor_prompts = false;
