@@ -8,7 +8,7 @@
 #include "builtins/ports.h"
 #include "builtins/properties.h"
 #include "builtins/system.h"
-#include "eval/special_forms.h"
+#include "eval/forms.h"
 #include "eval/errors.h"
 #include "screen/screen.h"
 #include "toplevel/load.h"

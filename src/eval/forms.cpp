@@ -1,6 +1,6 @@
-// Special forms and control. go and return make marker lists that prog recognises among the
-// values of its own statements; no jump of the implementation is involved.
-#include "eval/special_forms.h"
+// The control and definition forms. go and return make marker lists that prog recognises
+// among the values of its own statements; no jump of the implementation is involved.
+#include "eval/forms.h"
 
 #include <cstdio>
 #include <cstring>
