@@ -57,7 +57,10 @@ const char* type_name(Value v) {
 
 Value apply_cxr(Value args, const char* name) {
   Value x = one_arg(args, "c{a|d}*r");
-  for (const char* p = name + std::strlen(name) - 2; p > name; --p) {
+  // The names are short: finding the end in line is cheaper than a library call.
+  const char* end = name;
+  while (*end != '\0') ++end;
+  for (const char* p = end - 2; p > name; --p) {
     if (!is_list_cell(x)) builtin_error("c{a|d}*r");
     x = (*p == 'a') ? car(x) : cdr(x);
   }

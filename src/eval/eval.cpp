@@ -46,6 +46,17 @@ Value eval_macro_call(Value e, Value head) {
   return eval(e);
 }
 
+// A lambda expression applied to its arguments, registered as apply registers them: the
+// parameters are bound for the evaluation of the body.
+inline Value apply_lambda(Value f, Value args) {
+  Root2 roots(f, args);
+  Value params = second(f);
+  bind_params(params, args);
+  Value r = eval_body(rest_after_second(f));
+  unbind_params(params);
+  return r;
+}
+
 }  // namespace
 
 Value eval_form(Value e) {
@@ -62,7 +73,10 @@ Value eval_form(Value e) {
       // Read the definition again: evaluating the arguments may have replaced it, and only the
       // atom keeps the current one alive.
       f = atom_at(h)->function;
-      if (!has_flag(h, kTracedBit)) return apply(f, a);
+      if (!has_flag(h, kTracedBit)) {
+        if (is_list_cell(f) && car(f) == g_lambda) return apply_lambda(f, a);
+        return apply(f, a);
+      }
       trace_enter(h, a);
       Value r = apply(f, a);
       trace_exit(h, r);
@@ -72,7 +86,7 @@ Value eval_form(Value e) {
     Value a = evlis(cdr(e));
     if (fn_kind(h) != FnBuiltin) return apply(h, a);
     // The common call of a built-in, registered exactly as apply would register it.
-    Root rh(h), ra(a);
+    Root2 roots(h, a);
     return call_builtin(h, a);
   }
   if (is_list_cell(h) && car(h) == g_nlambda) return apply(h, cdr(e));
@@ -124,7 +138,7 @@ Value eval_unbound_atom(Value e) {
 
 Value apply(Value f, Value args) {
   LISP_CHECK_STACK();
-  Root rf(f), ra(args);
+  Root2 roots(f, args);
   if (f == kEmpty) builtin_error("apply");
   switch (tag_of(f)) {
     case TagAtom: {
@@ -146,7 +160,7 @@ Value apply(Value f, Value args) {
 Value evlis(Value list) {
   if (!is_list_cell(list)) return kEmpty;
   Value head = kEmpty;
-  Root rl(list), rh(head);
+  Root2 roots(list, head);
   head = alloc_cell(TagList);
   Value last = head;
   set_car(head, eval(car(list)));

@@ -77,7 +77,7 @@ inline Value alloc_cell(TypeTag tag) {
   if (v != kEmpty) {
     Cell* c = cell_at(v);
     g_cons_free = c->car;
-    c->header = static_cast<std::uint16_t>((c->header & ~kTagMask) | (tag << kTagShift));
+    c->header = static_cast<std::uint16_t>(tag << kTagShift);  // free cells carry no other bit
     c->car = kEmpty;
     c->cdr = kEmpty;
     ++g_stats.cells_in_use;

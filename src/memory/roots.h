@@ -20,7 +20,7 @@ extern int g_mark_top;
 [[noreturn]] void report_stack_overflow();
 
 inline void mark_push(Value* slot) {
-  if (g_mark_top >= kMarkStackSize) report_stack_overflow();
+  if (g_mark_top >= kMarkStackSize) [[unlikely]] report_stack_overflow();
   g_mark_stack[g_mark_top++] = slot;
 }
 inline void mark_pop(int n) { g_mark_top -= n; }
@@ -41,6 +41,28 @@ class Root {
   int height_;
 };
 
+// Two registrations in order under one guard: one check of the room left, then both entries.
+// Near the limit it registers them one at a time, so the overflow comes at the same entry.
+class Root2 {
+ public:
+  Root2(Value& first, Value& second) : height_(g_mark_top) {
+    if (height_ < kMarkStackSize - 1) [[likely]] {
+      g_mark_stack[height_] = &first;
+      g_mark_stack[height_ + 1] = &second;
+      g_mark_top = height_ + 2;
+    } else {
+      mark_push(&first);
+      mark_push(&second);
+    }
+  }
+  ~Root2() { g_mark_top = height_; }
+  Root2(const Root2&) = delete;
+  Root2& operator=(const Root2&) = delete;
+
+ private:
+  int height_;
+};
+
 // The HoldStack operations behind one entry point: 0 print, 1 capture, 2 mark.
 void hold_stack_operation(int op);
 void hold_capture();
@@ -54,10 +76,26 @@ Value held_form(int i);
 extern std::uintptr_t g_stack_limit;
 void init_stack_limit();
 
-#define LISP_CHECK_STACK()                                                                   \
-  do {                                                                                       \
-    if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < ::lisp::g_stack_limit) \
-      ::lisp::report_stack_overflow();                                                       \
+// The current stack pointer; read directly where the instruction set allows, so that the
+// routines that check it need no frame pointer of their own.
+inline std::uintptr_t stack_pointer() {
+#if defined(__x86_64__)
+  std::uintptr_t sp;
+  asm volatile("mov %%rsp, %0" : "=r"(sp));
+  return sp;
+#elif defined(__aarch64__)
+  std::uintptr_t sp;
+  asm volatile("mov %0, sp" : "=r"(sp));
+  return sp;
+#else
+  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+#endif
+}
+
+#define LISP_CHECK_STACK()                                                \
+  do {                                                                    \
+    if (::lisp::stack_pointer() < ::lisp::g_stack_limit) [[unlikely]]     \
+      ::lisp::report_stack_overflow();                                    \
   } while (0)
 
 }  // namespace lisp
