@@ -59,22 +59,48 @@ inline Value apply_lambda(Value f, Value args) {
 
 }  // namespace
 
+// evlis, in line where the evaluator calls it on its hot paths.
+[[gnu::always_inline]] inline Value evaluate_list(Value list) {
+  if (!is_list_cell(list)) return kEmpty;
+  Value head = kEmpty;
+  Root2 roots(list, head);
+  head = alloc_cell(TagList);
+  Value last = head;
+  set_car(head, eval(car(list)));
+  for (list = cdr(list); is_list_cell(list); list = cdr(list)) {
+    Value c = alloc_cell(TagList);
+    set_cdr(last, c);
+    last = c;
+    set_car(c, eval(car(list)));
+  }
+  return head;
+}
+
 Value eval_form(Value e) {
   LISP_CHECK_STACK();
   Root re(e);
   Value h = car(e);
-  if (is_atom(h)) {
+  if (is_atom(h)) [[likely]] {
     unsigned kind = fn_kind(h);
+    // The most common call, of a built-in taking evaluated arguments, tested first: kind 9
+    // fails the three tests below and takes the general case.
+    if (kind == FnBuiltin) {
+      Value a = evaluate_list(cdr(e));
+      if (fn_kind(h) != FnBuiltin) [[unlikely]] return apply(h, a);
+      // Registered exactly as apply would register it.
+      Root2 roots(h, a);
+      return call_builtin(h, a);
+    }
     if ((kind & 11) == 11) return call_builtin(h, cdr(e));
     if ((kind & 13) == 13) {
       Value f = atom_at(h)->function;
       bool quoted = is_list_cell(f) && car(f) == g_nlambda;
-      Value a = quoted ? cdr(e) : evlis(cdr(e));
+      Value a = quoted ? cdr(e) : evaluate_list(cdr(e));
       // Read the definition again: evaluating the arguments may have replaced it, and only the
       // atom keeps the current one alive.
       f = atom_at(h)->function;
-      if (!has_flag(h, kTracedBit)) {
-        if (is_list_cell(f) && car(f) == g_lambda) return apply_lambda(f, a);
+      if (!has_flag(h, kTracedBit)) [[likely]] {
+        if (is_list_cell(f) && car(f) == g_lambda) [[likely]] return apply_lambda(f, a);
         return apply(f, a);
       }
       trace_enter(h, a);
@@ -83,11 +109,7 @@ Value eval_form(Value e) {
       return r;
     }
     if ((kind & 5) == 5) return eval_macro_call(e, h);
-    Value a = evlis(cdr(e));
-    if (fn_kind(h) != FnBuiltin) return apply(h, a);
-    // The common call of a built-in, registered exactly as apply would register it.
-    Root2 roots(h, a);
-    return call_builtin(h, a);
+    return apply(h, evlis(cdr(e)));
   }
   if (is_list_cell(h) && car(h) == g_nlambda) return apply(h, cdr(e));
   return apply(h, evlis(cdr(e)));
@@ -157,21 +179,7 @@ Value apply(Value f, Value args) {
   }
 }
 
-Value evlis(Value list) {
-  if (!is_list_cell(list)) return kEmpty;
-  Value head = kEmpty;
-  Root2 roots(list, head);
-  head = alloc_cell(TagList);
-  Value last = head;
-  set_car(head, eval(car(list)));
-  for (list = cdr(list); is_list_cell(list); list = cdr(list)) {
-    Value c = alloc_cell(TagList);
-    set_cdr(last, c);
-    last = c;
-    set_car(c, eval(car(list)));
-  }
-  return head;
-}
+Value evlis(Value list) { return evaluate_list(list); }
 
 Value eval_body(Value body) {
   if (!is_list_cell(body)) return kEmpty;

@@ -16,8 +16,7 @@ Value eval_unbound_atom(Value e);
 // are their own values and a bound atom's value is the car of its first binding cell.
 inline Value eval(Value e) {
   if (break_counter != 0) report_interrupt();
-  if (e == kEmpty) return e;
-  switch (tag_of(e)) {
+  switch (tag_of(e)) {  // the empty list reads as a port, its own value
     case TagList:
       return eval_form(e);
     case TagAtom: {

@@ -72,15 +72,16 @@ void mark_table_atoms() {
 
 void sweep_cons() {
   Value free_head = kEmpty;
-  std::int64_t reclaimed = 0;
+  std::int64_t kept = 0;
   constexpr std::uint32_t kCellsPerBlock = kBlockSize / kCellSize;
   for (int b = g_layout.alpha_last + 1; b < g_layout.blocks; ++b) {
-    Value v = block_offset(b);
-    Cell* c = cell_at(v);
-    for (std::uint32_t i = 0; i < kCellsPerBlock; ++i, ++c, v += kCellSize) {
+    Value end = block_offset(b) + kCellsPerBlock * kCellSize;
+    for (Value v = block_offset(b); v < end; v += kCellSize) {
+      Cell* c = cell_at(v);
       std::uint16_t h = c->header;
       if (h & kMarkBit) {
         c->header = static_cast<std::uint16_t>(h & ~kMarkBit);
+        ++kept;
         continue;
       }
       c->car = free_head;
@@ -88,11 +89,10 @@ void sweep_cons() {
       c->cdr = kReclaimedCdr;
 #endif
       free_head = v;
-      ++reclaimed;
     }
   }
   g_cons_free = free_head;
-  g_stats.cells_in_use = g_stats.cells_total - reclaimed;
+  g_stats.cells_in_use = kept;
 }
 
 void sweep_alpha() {
@@ -103,17 +103,19 @@ void sweep_alpha() {
     for (std::uint32_t off = 0; off + kAtomSize <= kBlockSize; off += kAtomSize) {
       Value v = base + off;
       AtomRecord* a = atom_at(v);
-      if (!(a->header & (kMarkBit | kPermanentBit))) {
-        if (a->print_name != 0) {
-          unlink_atom(v);
-          free_heap(a->print_name);
-        }
-        a->next_in_bucket = g_alpha_free;
-        a->print_name = 0;
-        g_alpha_free = v;
-        --g_stats.atoms_in_use;
+      std::uint16_t h = a->header;
+      if (h & (kMarkBit | kPermanentBit)) {
+        a->header = static_cast<std::uint16_t>(h & ~kMarkBit);
+        continue;
       }
-      a->header = static_cast<std::uint16_t>(a->header & ~kMarkBit);
+      if (a->print_name != 0) {
+        unlink_atom(v);
+        free_heap(a->print_name);
+        a->print_name = 0;
+      }
+      a->next_in_bucket = g_alpha_free;
+      g_alpha_free = v;
+      --g_stats.atoms_in_use;
     }
   }
 }
@@ -159,7 +161,7 @@ void collect_now() {
 void compact_heap_block(int block) {
   HeapBlockHeader* h = heap_block(block);
   std::uint32_t next = h->next;
-  std::uint32_t dst = find_object(h->start, next, true);
+  std::uint32_t dst = find_object(h->start(), next, true);
   if (dst >= next) return;
   std::uint32_t src = find_object(dst, next, false);
   while (src < next) {

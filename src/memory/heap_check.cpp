@@ -250,12 +250,12 @@ const char* structural_heap_problem() {
   for (int b = 0; b <= g_layout.heap_last; ++b) {
     const HeapBlockHeader* h = heap_block(b);
     std::uint32_t base = block_offset(b);
-    if (h->start != base + sizeof(HeapBlockHeader) || h->end != base + kBlockSize || h->next < h->start ||
-        h->next > h->end)
-      return problem("heap block %d has a broken header (start %u, next %u, end %u)", b, h->start,
-                     h->next, h->end);
+    if (h->empty_list_header != kEmptyListHeader || h->end != base + kBlockSize ||
+        h->next < h->start() || h->next > h->end)
+      return problem("heap block %d has a broken header (tag %04x, next %u, end %u)", b,
+                     h->empty_list_header, h->next, h->end);
     std::int64_t released = 0;
-    std::uint32_t o = h->start;
+    std::uint32_t o = h->start();
     while (o < h->next) {
       std::uint32_t total = heap_object_total(o);
       if (o + total > h->next)
@@ -277,7 +277,7 @@ const char* structural_heap_problem() {
     if (h->free_bytes != static_cast<std::int64_t>(h->end - h->next) + released)
       return problem("heap block %d counts %d free bytes but holds %ld", b, h->free_bytes,
                      static_cast<long>(h->end - h->next + released));
-    used += sizeof(HeapBlockHeader) + (h->next - h->start);
+    used += sizeof(HeapBlockHeader) + (h->next - h->start());
   }
   if (g_stats.heap_used != used)
     return problem("the statistics count %ld heap bytes used, the blocks %ld",

@@ -73,8 +73,10 @@ void thread_cons_blocks() {
 void init_heap_blocks() {
   for (int b = 0; b <= g_layout.heap_last; ++b) {
     HeapBlockHeader* h = heap_block(b);
-    h->start = h->next = block_offset(b) + sizeof(HeapBlockHeader);
+    h->empty_list_header = kEmptyListHeader;
+    h->unused = 0;
     h->end = block_offset(b) + kBlockSize;
+    h->next = h->start();
     h->free_bytes = static_cast<std::int32_t>(kBlockSize - sizeof(HeapBlockHeader));
     g_stats.heap_used += sizeof(HeapBlockHeader);
   }

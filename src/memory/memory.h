@@ -18,13 +18,24 @@ inline constexpr std::uint8_t kReleasedOwner = 255;
 // Longest print name a heap object can hold.
 inline constexpr int kMaxNameLength = 255;
 
+// The header of a heap block. Its first two bytes read as the header of a port, so that the
+// empty list (reference 0, the header of heap block 0) fails the list, atom and float tests
+// without a comparison with zero of its own.
 struct HeapBlockHeader {
-  std::uint32_t start;  // arena offset of the first object
+  std::uint16_t empty_list_header;  // kEmptyListHeader
+  std::uint16_t unused;
   std::uint32_t end;    // arena offset just past the block
   std::uint32_t next;   // first byte never used since the last compaction
   std::int32_t free_bytes;  // end - next plus released objects not yet compacted away
+
+  // Arena offset of the first object.
+  std::uint32_t start() const;
 };
 static_assert(sizeof(HeapBlockHeader) == 16);
+
+inline std::uint32_t HeapBlockHeader::start() const {
+  return end - kBlockSize + static_cast<std::uint32_t>(sizeof(HeapBlockHeader));
+}
 
 struct MemoryStats {
   std::int64_t cells_total = 0;

@@ -81,10 +81,15 @@ inline std::uint16_t header_of(Value v) {
 }
 inline void set_header(Value v, std::uint16_t h) { std::memcpy(g_arena + v, &h, 2); }
 
+// The two bytes at reference 0 (the empty list) read as a port header: the sizing puts them
+// there, at the start of heap block 0. The list, atom and float tests therefore need no
+// comparison with zero; the port test keeps it.
+inline constexpr std::uint16_t kEmptyListHeader = static_cast<std::uint16_t>(TagPort << kTagShift);
+
 inline TypeTag tag_of(Value v) { return static_cast<TypeTag>(header_of(v) >> kTagShift); }
-inline bool is_atom(Value v) { return v != kEmpty && tag_of(v) == TagAtom; }
-inline bool is_float(Value v) { return v != kEmpty && tag_of(v) == TagFloat; }
-inline bool is_list_cell(Value v) { return v != kEmpty && tag_of(v) == TagList; }
+inline bool is_atom(Value v) { return tag_of(v) == TagAtom; }
+inline bool is_float(Value v) { return tag_of(v) == TagFloat; }
+inline bool is_list_cell(Value v) { return tag_of(v) == TagList; }
 inline bool is_port(Value v) { return v != kEmpty && tag_of(v) == TagPort; }
 
 inline Value car(Value v) { return cell_at(v)->car; }

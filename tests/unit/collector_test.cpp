@@ -451,7 +451,7 @@ struct HeapObjectView {
 std::vector<HeapObjectView> heap_objects(int block) {
   std::vector<HeapObjectView> out;
   const HeapBlockHeader* h = heap_block(block);
-  for (std::uint32_t o = h->start; o < h->next; o += heap_object_total(o))
+  for (std::uint32_t o = h->start(); o < h->next; o += heap_object_total(o))
     out.push_back({o, g_arena[o + 1], arena_chars(o + 2)});
   return out;
 }
@@ -507,7 +507,7 @@ TEST_F(World, CompactionMovesSurvivingNamesAndUpdatesTheirAtoms) {
   // The block now holds only live names, contiguous from its start and in their old order,
   // each owned by block 0 and by exactly the atom whose print name points at it.
   std::vector<HeapObjectView> objects = heap_objects(0);
-  std::uint32_t expected_offset = h0->start;
+  std::uint32_t expected_offset = h0->start();
   std::vector<std::string> tail;
   for (const HeapObjectView& o : objects) {
     EXPECT_EQ(o.offset, expected_offset);

@@ -59,8 +59,8 @@ Value free_cell(int n) {
 // The offset of the last object of a heap block.
 std::uint32_t last_object(int block) {
   const HeapBlockHeader* h = heap_block(block);
-  std::uint32_t last = h->start;
-  for (std::uint32_t o = h->start; o < h->next; o += heap_object_total(o)) last = o;
+  std::uint32_t last = h->start();
+  for (std::uint32_t o = h->start(); o < h->next; o += heap_object_total(o)) last = o;
   return last;
 }
 

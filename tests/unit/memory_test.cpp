@@ -78,8 +78,8 @@ TEST_F(Sizing, RegionRangesAndTotals) {
     EXPECT_EQ(current_heap_block(), 0);
     for (int b = 0; b <= c.heap_last; ++b) {
       const HeapBlockHeader* h = heap_block(b);
-      EXPECT_EQ(h->start, b * 16280u + 16);
-      EXPECT_EQ(h->next, h->start);
+      EXPECT_EQ(h->start(), b * 16280u + 16);
+      EXPECT_EQ(h->next, h->start());
       EXPECT_EQ(h->end, (b + 1) * 16280u);
       EXPECT_EQ(h->free_bytes, 16264);
     }
