@@ -40,8 +40,6 @@ Value fold_numbers(Value args, const Fold& fold) {
   return make_float(r);
 }
 
-double add(double r, double x) { return x + r; }
-double subtract(double r, double x) { return r - x; }
 double multiply(double r, double x) { return x * r; }
 double larger(double r, double x) { return x > r ? x : r; }
 double smaller(double r, double x) { return x < r ? x : r; }
@@ -66,10 +64,10 @@ void two_numbers(Value args, double out[2], const char* name) {
 }  // namespace
 
 // (+ number ...)
-Value builtin_plus(Value args) { return fold_numbers<add>(args, {"+", 0.0, false}); }
+Value builtin_plus(Value args) { return fold_numbers<fold_add>(args, {"+", 0.0, false}); }
 
 // (- number ...)
-Value builtin_minus(Value args) { return fold_numbers<subtract>(args, {"-", 0.0, true}); }
+Value builtin_minus(Value args) { return fold_numbers<fold_subtract>(args, {"-", 0.0, true}); }
 
 // (* number ...)
 Value builtin_times(Value args) { return fold_numbers<multiply>(args, {"*", 1.0, false}); }

@@ -27,6 +27,10 @@ inline Value make_float(double x) {
   return v;
 }
 
+// The steps of the folds: r is the running value, x the next argument.
+inline double fold_add(double r, double x) { return x + r; }
+inline double fold_subtract(double r, double x) { return r - x; }
+
 std::int16_t to_int16(double x);
 std::int32_t to_int32(double x);
 
