@@ -12,35 +12,14 @@
 
 namespace lisp {
 
-void push_binding(Value atom, Value value) {
-  Value c = alloc_cell(TagList);
-  set_car(c, value);
-  set_cdr(c, atom_at(atom)->bindings);
-  atom_at(atom)->bindings = c;
+void report_bad_parameter() {
+  std::fputs("--- bad formal parameter in user function ---\n", stdout);
+  builtin_error("apply");
 }
 
-void bind_params(Value params, Value args) {
-  while (params != kEmpty && args != kEmpty) {
-    poll_break();
-    Value p = is_list_cell(params) ? car(params) : kEmpty;
-    if (!is_atom(p)) {
-      std::fputs("--- bad formal parameter in user function ---\n", stdout);
-      builtin_error("apply");
-    }
-    if (!is_list_cell(args)) break;  // a dotted argument list: reported as a count mismatch
-    push_binding(p, car(args));
-    params = cdr(params);
-    args = cdr(args);
-  }
-  if (params != kEmpty || args != kEmpty) {
-    std::fputs("--- too few/many parameters to user function ---\n", stdout);
-    builtin_error("apply");
-  }
-}
-
-void unbind_params(Value params) {
-  for (; is_list_cell(params); params = cdr(params))
-    if (is_atom(car(params))) pop_binding(car(params));
+void report_parameter_count() {
+  std::fputs("--- too few/many parameters to user function ---\n", stdout);
+  builtin_error("apply");
 }
 
 void bind_locals(Value locals) {

@@ -2,7 +2,9 @@
 // variable is one field read and binding costs one cell.
 #pragma once
 
+#include "memory/memory.h"
 #include "memory/value.h"
+#include "toplevel/repl.h"
 
 namespace lisp {
 
@@ -11,9 +13,36 @@ inline void pop_binding(Value atom) {
   if (a->bindings != kEmpty) a->bindings = cdr(a->bindings);
 }
 
-void push_binding(Value atom, Value value);
-void bind_params(Value params, Value args);
-void unbind_params(Value params);
+// A new innermost binding of atom; the caller keeps atom and value reachable.
+inline void push_binding(Value atom, Value value) {
+  Value c = alloc_cell(TagList);
+  set_car(c, value);
+  set_cdr(c, atom_at(atom)->bindings);
+  atom_at(atom)->bindings = c;
+}
+
+[[noreturn]] void report_bad_parameter();
+[[noreturn]] void report_parameter_count();
+
+// Binds each parameter to the argument in the same place; a parameter that is not an atom, and
+// lists of different lengths, fail naming apply.
+inline void bind_params(Value params, Value args) {
+  while (params != kEmpty && args != kEmpty) {
+    poll_break();
+    Value p = is_list_cell(params) ? car(params) : kEmpty;
+    if (!is_atom(p)) report_bad_parameter();
+    if (!is_list_cell(args)) break;  // a dotted argument list: reported as a count mismatch
+    push_binding(p, car(args));
+    params = cdr(params);
+    args = cdr(args);
+  }
+  if (params != kEmpty || args != kEmpty) report_parameter_count();
+}
+
+inline void unbind_params(Value params) {
+  for (; is_list_cell(params); params = cdr(params))
+    if (is_atom(car(params))) pop_binding(car(params));
+}
 void bind_locals(Value locals);
 void reset_all_bindings();
 // Assignment: replaces the innermost binding, creating the global one when there is none.

@@ -52,7 +52,9 @@ inline Value apply_lambda(Value f, Value args) {
   Root2 roots(f, args);
   Value params = second(f);
   bind_params(params, args);
-  Value r = eval_body(rest_after_second(f));
+  Value body = rest_after_second(f);
+  // A body of one form, the common case, is evaluated here without going through eval_body.
+  Value r = is_list_cell(body) && !is_list_cell(cdr(body)) ? eval(car(body)) : eval_body(body);
   unbind_params(params);
   return r;
 }
