@@ -98,12 +98,12 @@ Value make_live_list(Value& head, int n) {
   return head;
 }
 
-// alloc_cell on a non-empty free list: the pop alone. When the list runs dry the clock stops
-// while a collection refills it.
+// alloc_cell while free cells remain: taking the next one alone. When cons space runs out the
+// clock stops while a collection hands it back.
 void BM_AllocCell(benchmark::State& state) {
   lisp::collect_now();
   for (auto _ : state) {
-    if (lisp::g_cons_free == lisp::kEmpty) {
+    if (lisp::g_cons_cursor >= lisp::g_cons_end) {
       state.PauseTiming();
       lisp::collect_now();
       state.ResumeTiming();

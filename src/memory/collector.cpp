@@ -1,7 +1,8 @@
 // The collector: marks from the MarkStack, the HoldStack and every atom with a binding, a
-// property list or a function binding, then sweeps cons and alpha space. Marking uses an
-// explicit worklist outside the collected regions, so it needs no machine stack. Between
-// collections every mark bit is clear.
+// property list or a function binding, then sweeps alpha space; cons space is swept by the
+// allocator as it goes (memory.h). Marking uses an explicit worklist outside the collected
+// regions, so it needs no machine stack. Between collections the only mark bits set are those
+// of live cells the allocator has not reached yet.
 #include "memory/collector.h"
 
 #include <cstdio>
@@ -20,6 +21,7 @@ namespace {
 
 std::vector<Value> g_worklist;
 std::vector<Value> g_owners;
+std::int64_t g_marked_cells = 0;
 
 inline void push_mark(Value v) {
   if (v != kEmpty && !has_flag(v, kMarkBit)) g_worklist.push_back(v);
@@ -37,6 +39,7 @@ void drain_worklist() {
         Cell* c = cell_at(v);
         push_mark(c->cdr);
         push_mark(c->car);
+        ++g_marked_cells;
         break;
       }
       case TagAtom: {
@@ -48,8 +51,10 @@ void drain_worklist() {
       }
       case TagPort:
         push_mark(port_at(v)->file_name);
+        ++g_marked_cells;
         break;
       case TagFloat:
+        ++g_marked_cells;
         break;
     }
   }
@@ -70,29 +75,24 @@ void mark_table_atoms() {
   }
 }
 
-void sweep_cons() {
-  Value free_head = kEmpty;
-  std::int64_t kept = 0;
-  constexpr std::uint32_t kCellsPerBlock = kBlockSize / kCellSize;
-  for (int b = g_layout.alpha_last + 1; b < g_layout.blocks; ++b) {
-    Value end = block_offset(b) + kCellsPerBlock * kCellSize;
-    for (Value v = block_offset(b); v < end; v += kCellSize) {
-      Cell* c = cell_at(v);
-      std::uint16_t h = c->header;
-      if (h & kMarkBit) {
-        c->header = static_cast<std::uint16_t>(h & ~kMarkBit);
-        ++kept;
-        continue;
-      }
-      c->car = free_head;
-#if LISP86_GC_STRESS
-      c->cdr = kReclaimedCdr;
-#endif
-      free_head = v;
-    }
+// Clears the marks of the live cells the allocator has not passed since the last collection,
+// so that a new mark phase starts with every mark clear.
+void finish_cons_sweep() {
+  for (Value v = g_cons_cursor; v < g_cons_end; v += kCellSize) {
+    Cell* c = cell_at(v);
+    c->header = static_cast<std::uint16_t>(c->header & ~kMarkBit);
   }
-  g_cons_free = free_head;
-  g_stats.cells_in_use = kept;
+  g_cons_cursor = g_cons_end;
+}
+
+// After marking: the allocator starts again from the bottom of cons space.
+void restart_cons_space() {
+  g_stats.cells_in_use = g_marked_cells;
+  g_cons_cursor = g_cons_start;
+#if LISP86_GC_STRESS
+  for (Value v = g_cons_start; v < g_cons_end; v += kCellSize)
+    if (!has_flag(v, kMarkBit)) cell_at(v)->cdr = kReclaimedCdr;
+#endif
 }
 
 void sweep_alpha() {
@@ -140,12 +140,14 @@ void collect() {
 #elif LISP86_HEAP_CHECK
   verify_reachable_heap("before a collection", FreeCells::Walk);
 #endif
+  finish_cons_sweep();
   g_worklist.reserve(1024);
+  g_marked_cells = 0;
   for (int i = 0; i < g_mark_top; ++i) mark_root(*g_mark_stack[i]);
   hold_mark();
   mark_table_atoms();
   ++g_stats.collections;
-  sweep_cons();
+  restart_cons_space();
   sweep_alpha();
 #if LISP86_HEAP_CHECK
   verify_heap_structure("after a collection");

@@ -8,11 +8,12 @@
 
 namespace lisp {
 
-// What the stress mode's sweep writes into the cdr of every cell it reclaims, so that a
+// What the stress mode's collection writes into the cdr of every cell it finds free, so that a
 // reclaimed cell still in use fails loudly; it is no Value.
 inline constexpr Value kReclaimedCdr = 0xFFFFFFF0u;
 
-// Marks from every root, then sweeps both regions; the caller sets and clears g_in_gc.
+// Marks from every root, then sweeps alpha space and hands cons space back to the allocator;
+// the caller sets and clears g_in_gc.
 void collect();
 void compact_heap_block(int block);
 

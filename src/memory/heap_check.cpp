@@ -1,5 +1,5 @@
-// The heap consistency check. It reads the regions only through the layout and the free lists
-// and keeps its own maps, so it never changes a mark bit or anything else it looks at.
+// The heap consistency check. It reads the regions only through the layout, the cons cursor and
+// the alpha free list and keeps its own maps, so it never changes a mark bit or anything else it looks at.
 #include "memory/heap_check.h"
 
 #include <algorithm>
@@ -63,12 +63,11 @@ void clear_map(std::vector<std::uint8_t>& map, std::int64_t size) {
   map.assign(static_cast<std::size_t>(size), 0);
 }
 
-// The link to the next free entry: car for cells, next_in_bucket for atom records.
-Value next_free_cell(Value v) { return car(v); }
+// The link to the next free atom record.
 Value next_free_atom(Value v) { return atom_at(v)->next_in_bucket; }
 
-// Fills the map of free entries of one region from its free list, and with check_marks finds
-// a mark bit set on any entry in the same pass. A sweep builds each list in descending address
+// Fills the map of free entries of a region from its free list, and with check_marks finds a
+// mark bit set on any entry in the same pass. A sweep builds the list in descending address
 // order and allocation only takes from its front, so the list must always run downwards: one
 // pass from the top of the region meets its entries in list order. When it does not, the list
 // is walked to name the fault.
@@ -115,10 +114,36 @@ const char* collect_free(std::vector<std::uint8_t>& map, long& count, Value head
   return problem("the %s is broken", list);  // not reached: the pass above would have passed
 }
 
-const char* collect_free_cells(FreeSets& f, bool check_marks) {
-  return collect_free<next_free_cell>(f.cells, f.free_cells, g_cons_free, first_cons_block(), kCellSize,
-                                      g_stats.cells_total, "cons free list", "cons space", "cell",
-                                      check_marks);
+// Fills the map of free cells: those at or after the cons cursor without a mark. No cell below
+// the cursor may carry a mark, since the allocator clears the mark of each cell it passes.
+const char* collect_free_cells(FreeSets& f) {
+  clear_map(f.cells, g_stats.cells_total);
+  f.free_cells = 0;
+  const Value start = block_offset(first_cons_block()), end = block_offset(g_layout.blocks);
+  if (g_cons_start != start || g_cons_end != end)
+    return problem("cons space is recorded as %u to %u but lies from %u to %u", g_cons_start,
+                   g_cons_end, start, end);
+  if (g_cons_cursor < start || g_cons_cursor > end || (g_cons_cursor - start) % kCellSize != 0)
+    return problem("the cons cursor %u is not at a cell of cons space", g_cons_cursor);
+  if (!has_flag(end, kMarkBit)) return problem("the mark past the end of cons space is gone");
+  const long at = static_cast<long>((g_cons_cursor - start) / kCellSize);
+  // Without branches on what is free: the stress mode runs this around every allocation.
+  std::uint16_t below = 0;
+  long i = 0;
+  for (Value v = start; i < at; ++i, v += kCellSize) below = static_cast<std::uint16_t>(below | header_of(v));
+  if (below & kMarkBit) {
+    for (Value v = start; v < g_cons_cursor; v += kCellSize)
+      if (has_flag(v, kMarkBit)) return problem("cell %u, below the cons cursor, has its mark bit set", v);
+  }
+  std::uint8_t* free_map = f.cells.data();
+  long found = 0;
+  for (Value v = g_cons_cursor; i < g_stats.cells_total; ++i, v += kCellSize) {
+    bool free = (header_of(v) & kMarkBit) == 0;
+    free_map[i] = free;
+    found += free;
+  }
+  f.free_cells = found;
+  return nullptr;
 }
 
 const char* collect_free_atoms(FreeSets& f, bool check_marks) {
@@ -140,7 +165,7 @@ const char* walk_bucket(int b, Visit visit) {
 }
 
 const char* collect_free_sets(FreeSets& f, bool check_marks) {
-  if (const char* p = collect_free_cells(f, check_marks)) return p;
+  if (const char* p = collect_free_cells(f)) return p;
   return collect_free_atoms(f, check_marks);
 }
 
@@ -182,7 +207,7 @@ const char* reachable_heap_problem(FreeCells how) {
       if (seen_cells[ci]) continue;
       seen_cells[ci] = true;
       if (walk ? f.cells[ci] != 0 : cell_at(v)->cdr == kReclaimedCdr)
-        return problem("cell %u, reached from %u, is on the cons free list", v, from);
+        return problem("cell %u, reached from %u, is free", v, from);
       switch (tag_of(v)) {
         case TagList:
           push(cdr(v), v);
@@ -227,7 +252,7 @@ const char* structural_heap_problem() {
   FreeSets& f = g_free;
   if (const char* p = collect_free_sets(f, true)) return p;
   if (g_stats.cells_in_use != g_stats.cells_total - f.free_cells)
-    return problem("%ld cells are in use by the statistics but %ld by the free list",
+    return problem("%ld cells are in use by the statistics but %ld by cons space",
                    static_cast<long>(g_stats.cells_in_use),
                    static_cast<long>(g_stats.cells_total - f.free_cells));
   if (g_stats.atoms_in_use != g_stats.atoms_total - f.free_atoms)

@@ -5,10 +5,10 @@
 
 namespace lisp {
 
-// How the check before a collection tells the free cells: by walking the free lists, or, in the
-// stress mode, by the mark that its sweep leaves in every cell it reclaims (kReclaimedCdr),
-// which spares the walk before every allocation. Free atom records are found by walking
-// their list either way.
+// How the check before a collection tells the free cells: by their place after the cons cursor
+// and their clear mark, or, in the stress mode, by the mark that its collections leave in every
+// cell they find free (kReclaimedCdr), which spares the pass before every allocation. Free atom
+// records are found by walking their list either way.
 enum class FreeCells { Walk, Reclaimed };
 
 // Before a mark phase: every reference reachable from the roots leads to a cell or an atom
@@ -16,11 +16,12 @@ enum class FreeCells { Walk, Reclaimed };
 // the first fault found (valid until the next check).
 const char* reachable_heap_problem(FreeCells how = FreeCells::Walk);
 
-// After a sweep or a compaction: each free cell and free atom record is on its free list
-// exactly once and the counts of the statistics match; every heap block's objects walk from
-// start to next exactly, each live one owned by its block and the print name of exactly one
-// interned atom, found by lookup; every interned atom is in the bucket its name hashes to; no
-// mark bit is set. nullptr when all holds, otherwise the first fault found.
+// After a sweep or a compaction: the cons cursor is at a cell of cons space, with the mark past
+// the end in place; each free atom record is on its free list exactly once; the counts of the
+// statistics match; every heap block's objects walk from start to next exactly, each live one
+// owned by its block and the print name of exactly one interned atom, found by lookup; every
+// interned atom is in the bucket its name hashes to; no mark bit is set but those of live cells
+// the allocator has not reached yet. nullptr when all holds, otherwise the first fault found.
 const char* structural_heap_problem();
 
 // Runs the check and, on a fault, prints "lisp86: heap check failed <when>: <fault>" on

@@ -1,6 +1,7 @@
 // Sizing of memory at start-up and the allocators of cells, atom records and heap objects.
-// Invariant: every free cell is on the cons free list, every free record on the alpha free list,
-// and each heap block's objects lie from start to next, each live one owned by one interned atom.
+// Invariant: every free cell lies at or after the cons cursor, every free record is on the alpha
+// free list, and each heap block's objects lie from start to next, each live one owned by one
+// interned atom.
 #include "memory/memory.h"
 
 #include <cstdio>
@@ -16,7 +17,9 @@ std::uint8_t* g_arena = nullptr;
 MemoryStats g_stats;
 MemoryLayout g_layout;
 bool g_in_gc = false;
-Value g_cons_free = kEmpty;
+Value g_cons_start = kEmpty;
+Value g_cons_end = kEmpty;
+Value g_cons_cursor = kEmpty;
 Value g_alpha_free = kEmpty;
 
 namespace {
@@ -28,10 +31,11 @@ void print_backspaces() {
   std::fflush(stdout);
 }
 
-// Takes up to limit blocks as one contiguous arena, fewer when the system refuses.
+// Takes up to limit blocks as one contiguous arena, fewer when the system refuses; the arena
+// holds one cell more, the mark past the end of cons space.
 int obtain_blocks(int limit) {
   for (int n = limit; n > 0; n = n > 64 ? n / 2 : n - 1) {
-    void* p = std::malloc(static_cast<std::size_t>(n) * kBlockSize);
+    void* p = std::malloc(static_cast<std::size_t>(n) * kBlockSize + kCellSize);
     if (p != nullptr) {
       g_arena = static_cast<std::uint8_t*>(p);
       return n;
@@ -56,18 +60,22 @@ void thread_alpha_blocks() {
   }
 }
 
-void thread_cons_blocks() {
-  for (int b = g_layout.alpha_last + 1; b < g_layout.blocks; ++b) {
-    for (std::uint32_t off = 0; off + kCellSize <= kBlockSize; off += kCellSize) {
-      Value v = block_offset(b) + off;
-      Cell* c = cell_at(v);
-      c->header = static_cast<std::uint16_t>(TagList << kTagShift);
-      c->car = g_cons_free;
-      c->cdr = kEmpty;
-      g_cons_free = v;
-      ++g_stats.cells_total;
-    }
+static_assert(kBlockSize % kCellSize == 0, "cons blocks hold whole cells, so they are one array");
+
+void init_cons_blocks() {
+  g_cons_start = block_offset(g_layout.alpha_last + 1);
+  g_cons_end = block_offset(g_layout.blocks);
+  for (Value v = g_cons_start; v < g_cons_end; v += kCellSize) {
+    Cell* c = cell_at(v);
+    c->header = static_cast<std::uint16_t>(TagList << kTagShift);
+    c->car = kEmpty;
+    c->cdr = kEmpty;
+    ++g_stats.cells_total;
   }
+  Cell* end_mark = cell_at(g_cons_end);
+  end_mark->header = static_cast<std::uint16_t>((TagList << kTagShift) | kMarkBit);
+  end_mark->car = end_mark->cdr = kEmpty;
+  g_cons_cursor = g_cons_start;
 }
 
 void init_heap_blocks() {
@@ -126,7 +134,7 @@ void release_memory() {
   g_arena = nullptr;
   g_stats = MemoryStats{};
   g_layout = MemoryLayout{};
-  g_cons_free = g_alpha_free = kEmpty;
+  g_cons_start = g_cons_end = g_cons_cursor = g_alpha_free = kEmpty;
   g_in_gc = false;
   g_current_heap = 0;
 }
@@ -153,25 +161,39 @@ void size_memory(int heap_percent, int alpha_percent, int block_limit) {
   }
   g_layout = MemoryLayout{n, heap_last, alpha_last};
   thread_alpha_blocks();
-  thread_cons_blocks();
+  init_cons_blocks();
   init_heap_blocks();
   print_backspaces();
   std::printf("Lisp up with %ld bytes free, %d%% alpha, %d%% heap.\n",
               static_cast<long>(n) * kBlockSize, alpha_percent, heap_percent);
 }
 
+Value take_free_cell() {
+  for (Value v = g_cons_cursor; v < g_cons_end; v += kCellSize) {
+    Cell* c = cell_at(v);
+    if (c->header & kMarkBit) {
+      c->header = static_cast<std::uint16_t>(c->header & ~kMarkBit);
+      continue;
+    }
+    g_cons_cursor = v + kCellSize;
+    return v;
+  }
+  g_cons_cursor = g_cons_end;
+  return kEmpty;
+}
+
 Value alloc_cell_slow(TypeTag tag) {
   stress_collect();
-  if (g_cons_free == kEmpty) {
+  Value v = take_free_cell();
+  if (v == kEmpty) {
     g_in_gc = true;
     collect();
     g_in_gc = false;
-    if (g_cons_free == kEmpty) fatal_exit("LISP - cons cell memory exhausted.\n");
+    v = take_free_cell();
+    if (v == kEmpty) fatal_exit("LISP - cons cell memory exhausted.\n");
   }
-  Value v = g_cons_free;
   Cell* c = cell_at(v);
-  g_cons_free = c->car;
-  c->header = static_cast<std::uint16_t>((c->header & ~kTagMask) | (tag << kTagShift));
+  c->header = static_cast<std::uint16_t>(tag << kTagShift);
   c->car = kEmpty;
   c->cdr = kEmpty;
   ++g_stats.cells_in_use;

@@ -58,14 +58,16 @@ extern MemoryStats g_stats;
 extern MemoryLayout g_layout;
 extern bool g_in_gc;
 
-// Start-up sizing: prints "Wait..", takes up to block_limit blocks, threads the free lists and
-// prints the memory report; refuses impossible configurations with their messages.
+// Start-up sizing: prints "Wait..", takes up to block_limit blocks, prepares cons space, threads
+// the alpha free list and prints the memory report; refuses impossible configurations with
+// their messages.
 void size_memory(int heap_percent, int alpha_percent, int block_limit = kDefaultBlockLimit);
 
 // Frees the arena (for tests that size memory more than once).
 void release_memory();
 
-// Allocation when the free list is empty (or in the stress mode): may collect or end the run.
+// Allocation when the next cell is live or cons space is used up (and always in the stress
+// mode): may collect or end the run.
 Value alloc_cell_slow(TypeTag tag);
 Value alloc_atom_record();
 // Returns the arena offset of n usable bytes (n = name length + 1).
@@ -77,18 +79,27 @@ inline std::uint32_t block_offset(int block) { return static_cast<std::uint32_t>
 HeapBlockHeader* heap_block(int block);
 int current_heap_block();
 
-// Free-list heads, owned here and rebuilt by the sweep.
-extern Value g_cons_free;
+// Cons space is one array of cells from g_cons_start to g_cons_end (the blocks are adjacent and
+// hold whole cells). The sweep is done by the allocator: it takes cells in address order from
+// the cursor, and a cell the last collection marked keeps its mark until the cursor passes it,
+// which clears the mark and skips the cell. Every cell at or after the cursor without a mark
+// is free; a collection comes when the cursor reaches the end. Just past the end lies one
+// marked cell that is not part of cons space, so the allocator meets the end as it meets a
+// live cell and needs no comparison of its own.
+extern Value g_cons_start;
+extern Value g_cons_end;
+extern Value g_cons_cursor;
+// Head of the free list of atom records, rebuilt by the sweep.
 extern Value g_alpha_free;
 
 // A cell with the given tag and both fields empty; may start a collection.
 inline Value alloc_cell(TypeTag tag) {
 #if !LISP86_GC_STRESS
-  Value v = g_cons_free;
-  if (v != kEmpty) {
-    Cell* c = cell_at(v);
-    g_cons_free = c->car;
-    c->header = static_cast<std::uint16_t>(tag << kTagShift);  // free cells carry no other bit
+  Value v = g_cons_cursor;
+  Cell* c = cell_at(v);
+  if ((c->header & kMarkBit) == 0) [[likely]] {
+    g_cons_cursor = v + kCellSize;
+    c->header = static_cast<std::uint16_t>(tag << kTagShift);
     c->car = kEmpty;
     c->cdr = kEmpty;
     ++g_stats.cells_in_use;
@@ -97,6 +108,10 @@ inline Value alloc_cell(TypeTag tag) {
 #endif
   return alloc_cell_slow(tag);
 }
+
+// The next free cell from the cursor, clearing the marks of the live cells it passes, or the
+// empty list when cons space has none left before the next collection.
+Value take_free_cell();
 
 // A heap object: one length byte (the name length, so total = byte + 3), one owner byte, data.
 inline std::uint32_t heap_object_total(std::uint32_t object_offset) {

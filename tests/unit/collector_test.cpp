@@ -20,11 +20,8 @@ using test::fill_heap_block;
 using test::Keep;
 using test::unique_name;
 
-bool on_cons_free_list(Value cell) {
-  for (Value p = g_cons_free; p != kEmpty; p = cell_at(p)->car)
-    if (p == cell) return true;
-  return false;
-}
+// A free cell: at or after the allocator's cursor, without the mark of a live cell.
+bool is_free_cell(Value cell) { return cell >= g_cons_cursor && !has_flag(cell, kMarkBit); }
 
 bool on_alpha_free_list(Value record) {
   for (Value p = g_alpha_free; p != kEmpty; p = atom_at(p)->next_in_bucket)
@@ -46,16 +43,24 @@ void for_each_record(Visit visit) {
 
 std::int64_t free_cell_count() {
   std::int64_t n = 0;
-  for (Value p = g_cons_free; p != kEmpty; p = cell_at(p)->car) ++n;
+  for_each_cell([&](Value v) { n += is_free_cell(v) ? 1 : 0; });
   return n;
 }
 
-int marked_objects() {
+// Marks other than those of live cells the allocator has not reached yet: on atom records and
+// on cells below the cursor.
+int stray_marks() {
   int marked = 0;
-  auto count = [&](Value v) { marked += has_flag(v, kMarkBit) ? 1 : 0; };
-  for_each_cell(count);
-  for_each_record(count);
+  for_each_cell([&](Value v) { marked += v < g_cons_cursor && has_flag(v, kMarkBit) ? 1 : 0; });
+  for_each_record([&](Value v) { marked += has_flag(v, kMarkBit) ? 1 : 0; });
   return marked;
+}
+
+// Cells still carrying the mark of the last collection.
+std::int64_t marked_cells() {
+  std::int64_t n = 0;
+  for_each_cell([&](Value v) { n += has_flag(v, kMarkBit) ? 1 : 0; });
+  return n;
 }
 
 // Keeps the stress mode's collections out of the building of large structures, which would
@@ -77,8 +82,8 @@ TEST_F(World, RegisteredCellSurvivesAndUnregisteredOneIsReclaimed) {
   Value lost = cons(g_nil, kEmpty);
   const Value kept_float = car(cdr(kept));
   collect_now();
-  for (Value c : {kept, cdr(kept), kept_float}) EXPECT_FALSE(on_cons_free_list(c)) << c;
-  EXPECT_TRUE(on_cons_free_list(lost));
+  for (Value c : {kept, cdr(kept), kept_float}) EXPECT_FALSE(is_free_cell(c)) << c;
+  EXPECT_TRUE(is_free_cell(lost));
   EXPECT_EQ(float_value(kept_float), 2.5f);
   EXPECT_EQ(car(kept), g_t);
   // Live: the bindings of t and nil, and the three cells reached from the root.
@@ -192,7 +197,7 @@ TEST_F(World, AtomsSurviveByValuePropertyFunctionOrPermanence) {
       EXPECT_EQ(print_name(atom), std::string(c.name));
       EXPECT_FALSE(on_alpha_free_list(atom));
       if (payload != kEmpty) {
-        EXPECT_FALSE(on_cons_free_list(payload));
+        EXPECT_FALSE(is_free_cell(payload));
       }
       EXPECT_EQ(heap_block(block)->free_bytes, free_before);
     } else {
@@ -254,7 +259,7 @@ TEST_F(World, ReclaimedAtomIsUnlinkedWhereverItsChainHoldsIt) {
 // ---------------------------------------------------------------------------------------------
 // The state a sweep leaves.
 
-TEST_F(World, SweepLeavesNoMarkAndDescendingFreeLists) {
+TEST_F(World, CollectionLeavesMarksOnlyOnLiveCellsAndDescendingAtomFreeList) {
   Keep keep;
   Value loop = keep.add(cons(g_t, kEmpty));
   set_cdr(loop, loop);  // a cycle
@@ -264,16 +269,27 @@ TEST_F(World, SweepLeavesNoMarkAndDescendingFreeLists) {
   keep.list({keep.sym("a"), keep.list({keep.sym("b")}), keep.num(3)});
   cons(g_nil, kEmpty);  // garbage
   collect_now();
-  EXPECT_EQ(marked_objects(), 0);
+  EXPECT_EQ(stray_marks(), 0);
   EXPECT_NE(lookup_atom("marked-through-plist"), kEmpty);
 
-  // Strictly descending and complete: the highest free cell comes first.
-  std::int64_t cells = 0;
-  for (Value p = g_cons_free; p != kEmpty; p = cell_at(p)->car, ++cells)
-    if (cell_at(p)->car != kEmpty) {
-      EXPECT_LT(cell_at(p)->car, p);
+  // The allocator starts again at the bottom of cons space; each live cell keeps its mark until
+  // the allocator passes it, and every other cell is free.
+  EXPECT_EQ(g_cons_cursor, g_cons_start);
+  EXPECT_EQ(marked_cells(), g_stats.cells_in_use);
+  EXPECT_EQ(free_cell_count(), g_stats.cells_total - g_stats.cells_in_use);
+  // Allocating clears the marks it passes and never hands out a live cell.
+  std::int64_t passed_live = 0;
+  for (int i = 0; i < 200; ++i) {
+    Value before = g_cons_cursor;
+    Value c = alloc_cell(TagList);
+    for (Value v = before; v < c; v += kCellSize) {
+      EXPECT_FALSE(has_flag(v, kMarkBit));
+      ++passed_live;
     }
-  EXPECT_EQ(cells, g_stats.cells_total - g_stats.cells_in_use);
+    EXPECT_EQ(c, g_cons_cursor - kCellSize);
+  }
+  EXPECT_EQ(stray_marks(), 0);
+  EXPECT_EQ(marked_cells() + passed_live, g_stats.cells_in_use - 200);
 
   std::int64_t records = 0;
   for (Value p = g_alpha_free; p != kEmpty; p = atom_at(p)->next_in_bucket, ++records) {
@@ -364,14 +380,14 @@ TEST_F(World, HoldStackCapturesFormsAndKeepsThemAlive) {
   const Value form_cells[] = {form, cdr(form), rebuilt, args};
   mark_reset();  // as an error report does: only the HoldStack holds them now
   collect_now();
-  for (Value c : form_cells) EXPECT_FALSE(on_cons_free_list(c));
+  for (Value c : form_cells) EXPECT_FALSE(is_free_cell(c));
   EXPECT_NE(lookup_atom("held-arg"), kEmpty);
   EXPECT_NE(lookup_atom("held-x"), kEmpty);
 
   hold_capture();  // nothing registered: the next error replaces the forms with none
   EXPECT_EQ(hold_count(), 0);
   collect_now();
-  for (Value c : form_cells) EXPECT_TRUE(on_cons_free_list(c));
+  for (Value c : form_cells) EXPECT_TRUE(is_free_cell(c));
   EXPECT_EQ(lookup_atom("held-arg"), kEmpty);
   EXPECT_EQ(lookup_atom("held-x"), kEmpty);
 }
@@ -584,7 +600,7 @@ TEST_F(LongLists, MarkingAVeryLongListNeedsNoDeepRecursion) {
     int length = 0;
     for (Value p = list; p != kEmpty; p = c.nest_in_car ? car(p) : cdr(p)) ++length;
     EXPECT_EQ(length, kLength);
-    EXPECT_EQ(marked_objects(), 0);
+    EXPECT_EQ(stray_marks(), 0);
   }
 }
 

@@ -49,13 +49,6 @@ TEST_F(HeapCheck, SoundWorldPassesEveryCheck) {
   expect_sound();
 }
 
-// The nth free cell (0 is the head of the list).
-Value free_cell(int n) {
-  Value v = g_cons_free;
-  while (n-- > 0) v = car(v);
-  return v;
-}
-
 // The offset of the last object of a heap block.
 std::uint32_t last_object(int block) {
   const HeapBlockHeader* h = heap_block(block);
@@ -79,8 +72,8 @@ Value first_atom_of_bucket_other_than(int bucket) {
 
 // Each damage is done after the last allocation of its case, since in a build that checks the
 // heap around every collection an allocation would find it first.
-// Which check must name a damage: the one after a sweep, or the one before a mark phase,
-// told the free cells by walking the free lists or by the stress mode's reclaimed mark.
+// Which check must name a damage: the one after a sweep, or the one before a mark phase, told
+// the free cells by the cons cursor and the marks or by the stress mode's reclaimed mark.
 enum Check { kStructure, kReachableWalk, kReachableReclaimed };
 
 struct Damage {
@@ -91,14 +84,18 @@ struct Damage {
 };
 
 const Damage kDamages[] = {
-    {"a circular cons free list", kStructure, [](Keep&) { set_car(free_cell(1), free_cell(0)); },
-     "is on the cons free list twice"},
-    {"a cons free list that runs into alpha space", kStructure,
-     [](Keep&) { set_car(free_cell(0), g_alpha_free); }, "the cons free list leaves cons space"},
+    {"a cons cursor between two cells", kStructure, [](Keep&) { g_cons_cursor += 1; },
+     "is not at a cell of cons space"},
+    {"a cons cursor past the end of cons space", kStructure,
+     [](Keep&) { g_cons_cursor = g_cons_end + kCellSize; }, "is not at a cell of cons space"},
+    {"a cons space that has lost its bounds", kStructure, [](Keep&) { g_cons_end -= kCellSize; },
+     "cons space is recorded as"},
+    {"the mark past the end of cons space gone", kStructure,
+     [](Keep&) { clear_flag(g_cons_end, kMarkBit); }, "the mark past the end of cons space is gone"},
     {"a circular alpha free list", kStructure,
      [](Keep&) { atom_at(atom_at(g_alpha_free)->next_in_bucket)->next_in_bucket = g_alpha_free; },
      "is on the alpha free list twice"},
-    {"a cell count that does not match the free list", kStructure, [](Keep&) { ++g_stats.cells_in_use; },
+    {"a cell count that does not match cons space", kStructure, [](Keep&) { ++g_stats.cells_in_use; },
      "cells are in use by the statistics"},
     {"an atom count that does not match the free list", kStructure, [](Keep&) { --g_stats.atoms_in_use; },
      "atom records are in use by the statistics"},
@@ -150,20 +147,14 @@ const Damage kDamages[] = {
        atom_at(a)->next_in_bucket = a;
      },
      "is in the table twice"},
-    {"a kept cell that is also on the cons free list", kReachableWalk,
-     [](Keep& k) {
-       Value v = k.add(cons(kEmpty, kEmpty));
-       set_car(v, g_cons_free);
-       g_cons_free = v;
-       --g_stats.cells_in_use;
-     },
-     "is on the cons free list"},
-    {"a kept cell that a stress sweep reclaimed", kReachableReclaimed,
+    {"a kept cell that the cons cursor has not passed", kReachableWalk,
+     [](Keep& k) { g_cons_cursor = k.add(cons(kEmpty, kEmpty)); }, "is free"},
+    {"a kept cell that a stress collection reclaimed", kReachableReclaimed,
      [](Keep& k) {
        Value v = k.add(cons(kEmpty, kEmpty));
        set_cdr(v, kReclaimedCdr);
      },
-     "is on the cons free list"},
+     "is free"},
     {"a kept reference to a free atom record, found by the reclaimed mark's check too",
      kReachableReclaimed, [](Keep& k) { keep_without_allocating(k, g_alpha_free); },
      "is on the alpha free list"},
@@ -206,10 +197,10 @@ TEST_F(HeapCheck, SoundWorldDoesNotAbort) {
 TEST_F(HeapCheck, DamageEndsTheProgramWithTheFault) {
   EXPECT_DEATH(
       {
-        set_car(free_cell(1), free_cell(0));
+        g_cons_cursor += 3;
         verify_heap_structure("in a test");
       },
-      "lisp86: heap check failed in a test: cell [0-9]+ is on the cons free list twice");
+      "lisp86: heap check failed in a test: the cons cursor [0-9]+ is not at a cell of cons space");
   Keep keep;
   EXPECT_DEATH(
       {

@@ -136,17 +136,17 @@ TEST_F(Sizing, RangesLeavingConsSpaceEmptyAreRefused) {
   EXPECT_EQ(out.rfind("Wait.." + kBackspaces + "Sorry I need > ", 0), 0u) << out;
 }
 
-TEST_F(Sizing, FirstCellAndRecordAreTheLastOfTheirLastBlocks) {
+TEST_F(Sizing, CellsComeUpFromTheFirstCellAndRecordsDownFromTheLastRecord) {
   captured([] { size_memory(15, 25, 10); });  // alpha blocks 2-4, cons blocks 5-9
   Value cell = alloc_cell(TagList);
   Root rc(cell);
-  EXPECT_EQ(cell, block_offset(10) - kCellSize);
+  EXPECT_EQ(cell, block_offset(5));
   Value record = alloc_atom_record();
   Root rr(record);
   EXPECT_EQ(record, block_offset(5) - kAtomSize);
   EXPECT_EQ(tag_of(record), TagAtom);
-  // Later ones come downwards from there.
-  EXPECT_EQ(alloc_cell(TagList), cell - kCellSize);
+  // Later cells come upwards from there, records downwards.
+  EXPECT_EQ(alloc_cell(TagList), cell + kCellSize);
   EXPECT_EQ(alloc_atom_record(), record - kAtomSize);
 }
 
@@ -158,14 +158,15 @@ TEST_F(World, FixedAtomTIsTheFirstRecordHandedOut) {
 TEST_F(World, AllocCellClearsBothFieldsAndSetsTheTag) {
   for (TypeTag tag : {TagList, TagFloat, TagPort}) {
     SCOPED_TRACE(static_cast<int>(tag));
-    // Dirty a cell, let the collector reclaim it: it comes back first, fields cleared.
-    collect_now();  // so that the cell handed out next is the highest free one
+    // Dirty a cell, let the collector reclaim it: the allocator starts again from the bottom of
+    // cons space and reaches it, fields cleared, before any cell above it.
+    collect_now();
     Value dirty = alloc_cell(TagList);
     set_car(dirty, g_t);
     set_cdr(dirty, g_nil);
     collect_now();
-    ASSERT_EQ(g_cons_free, dirty);
-    Value fresh = alloc_cell(tag);
+    Value fresh = kEmpty;
+    while (g_cons_cursor <= dirty) fresh = alloc_cell(tag);
     EXPECT_EQ(fresh, dirty);
     EXPECT_EQ(tag_of(fresh), tag);
     EXPECT_EQ(cell_at(fresh)->car, kEmpty);
