@@ -69,7 +69,7 @@ Value apply_cxr(Value args, const char* name) {
 
 Value copy_reverse(Value list, const char* caller) {
   Value result = kEmpty;
-  Root rl(list), rr(result);
+  Root2 roots(list, result);
   for (; is_list_cell(list); list = cdr(list)) {
     poll_break();
     Value c = alloc_cell(TagList);
@@ -83,7 +83,7 @@ Value copy_reverse(Value list, const char* caller) {
 
 Value copy_list(Value list, const char* caller) {
   Value result = kEmpty;
-  Root rl(list), rr(result);
+  Root2 roots(list, result);
   Value last = kEmpty;
   for (; is_list_cell(list); list = cdr(list)) {
     poll_break();

@@ -51,16 +51,12 @@ void reset_all_bindings() {
   }
 }
 
-void assign(Value atom, Value value) {
-  AtomRecord* a = atom_at(atom);
-  if (a->bindings == kEmpty) {
-    set_flag(atom, kGlobalBoundBit);
-    Root rv(value);
-    Root ra(atom);
-    push_binding(atom, kEmpty);
-    a = atom_at(atom);
-  }
-  set_car(a->bindings, value);
+void assign_first(Value atom, Value value) {
+  set_flag(atom, kGlobalBoundBit);
+  Root rv(value);
+  Root ra(atom);
+  push_binding(atom, kEmpty);
+  set_car(atom_at(atom)->bindings, value);
 }
 
 }  // namespace lisp

@@ -45,7 +45,14 @@ inline void unbind_params(Value params) {
 }
 void bind_locals(Value locals);
 void reset_all_bindings();
+// The assignment of an atom without any binding: creates its global binding.
+void assign_first(Value atom, Value value);
+
 // Assignment: replaces the innermost binding, creating the global one when there is none.
-void assign(Value atom, Value value);
+inline void assign(Value atom, Value value) {
+  Value b = atom_at(atom)->bindings;
+  if (b == kEmpty) [[unlikely]] return assign_first(atom, value);
+  set_car(b, value);
+}
 
 }  // namespace lisp

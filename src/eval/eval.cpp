@@ -111,7 +111,13 @@ Value eval_form(Value e) {
       return r;
     }
     if ((kind & 5) == 5) return eval_macro_call(e, h);
-    return apply(h, evlis(cdr(e)));
+    Value a = evaluate_list(cdr(e));
+    // A c{a|d}*r name, handed over as apply would hand it over, registered as apply registers.
+    if (fn_kind(h) != FnBuiltin && has_flag(h, kCxrBit)) {
+      Root2 roots(h, a);
+      return apply_cxr(a, print_name(h));
+    }
+    return apply(h, a);
   }
   if (is_list_cell(h) && car(h) == g_nlambda) return apply(h, cdr(e));
   return apply(h, evlis(cdr(e)));

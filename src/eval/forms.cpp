@@ -78,7 +78,7 @@ Value builtin_cond(Value args) {
 Value builtin_prog(Value args) {
   if (!is_list_cell(args)) builtin_error("prog");
   Value pc = kEmpty;
-  Root ra(args), rp(pc);
+  Root2 roots(args, pc);
   Value locals = car(args);
   bind_locals(locals);
   Value statements = cdr(args);
@@ -133,7 +133,7 @@ Value builtin_set(Value args) {
 // (setq atom form atom form ...)
 Value builtin_setq(Value args) {
   Value value = kEmpty;
-  Root ra(args), rv(value);
+  Root2 roots(args, value);
   for (Value p = args; is_list_cell(p); p = cdr(cdr(p))) {
     Value name = car(p);
     if (!is_atom(name) || !is_list_cell(cdr(p))) builtin_error("setq");
