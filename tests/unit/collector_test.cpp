@@ -279,6 +279,7 @@ TEST_F(World, CollectionLeavesMarksOnlyOnLiveCellsAndDescendingAtomFreeList) {
   EXPECT_EQ(free_cell_count(), g_stats.cells_total - g_stats.cells_in_use);
   // Allocating clears the marks it passes and never hands out a live cell.
   std::int64_t passed_live = 0;
+  NoStressCollections quiet;
   for (int i = 0; i < 200; ++i) {
     Value before = g_cons_cursor;
     Value c = alloc_cell(TagList);
