@@ -83,18 +83,19 @@ Value eval_form(Value e) {
   Root re(e);
   Value h = car(e);
   if (is_atom(h)) [[likely]] {
-    unsigned kind = fn_kind(h);
+    constexpr unsigned kBuiltin = in_kind_field(FnBuiltin);
+    unsigned kind = kind_field(h);
     // The most common call, of a built-in taking evaluated arguments, tested first: kind 9
     // fails the three tests below and takes the general case.
-    if (kind == FnBuiltin) {
+    if (kind == kBuiltin) {
       Value a = evaluate_list(cdr(e));
-      if (fn_kind(h) != FnBuiltin) [[unlikely]] return apply(h, a);
+      if (kind_field(h) != kBuiltin) [[unlikely]] return apply(h, a);
       // Registered exactly as apply would register it.
       Root2 roots(h, a);
       return call_builtin(h, a);
     }
-    if ((kind & 11) == 11) return call_builtin(h, cdr(e));
-    if ((kind & 13) == 13) {
+    if ((kind & in_kind_field(11)) == in_kind_field(11)) return call_builtin(h, cdr(e));
+    if ((kind & in_kind_field(13)) == in_kind_field(13)) {
       Value f = atom_at(h)->function;
       bool quoted = is_list_cell(f) && car(f) == g_nlambda;
       Value a = quoted ? cdr(e) : evaluate_list(cdr(e));
@@ -110,10 +111,10 @@ Value eval_form(Value e) {
       trace_exit(h, r);
       return r;
     }
-    if ((kind & 5) == 5) return eval_macro_call(e, h);
+    if ((kind & in_kind_field(5)) == in_kind_field(5)) return eval_macro_call(e, h);
     Value a = evaluate_list(cdr(e));
     // A c{a|d}*r name, handed over as apply would hand it over, registered as apply registers.
-    if (fn_kind(h) != FnBuiltin && has_flag(h, kCxrBit)) {
+    if (kind_field(h) != kBuiltin && has_flag(h, kCxrBit)) {
       Root2 roots(h, a);
       return apply_cxr(a, print_name(h));
     }

@@ -16,16 +16,13 @@ Value eval_unbound_atom(Value e);
 // are their own values and a bound atom's value is the car of its first binding cell.
 inline Value eval(Value e) {
   if (break_counter != 0) report_interrupt();
-  switch (tag_of(e)) {  // the empty list reads as a port, its own value
-    case TagList:
-      return eval_form(e);
-    case TagAtom: {
-      Value b = atom_at(e)->bindings;
-      return b != kEmpty ? car(b) : eval_unbound_atom(e);
-    }
-    default:
-      return e;
+  std::uint16_t h = header_of(e);  // the empty list reads as a port, its own value
+  if (h & kListBit) return eval_form(e);
+  if ((h & kTagMask) == 0) {
+    Value b = atom_at(e)->bindings;
+    return b != kEmpty ? car(b) : eval_unbound_atom(e);
   }
+  return e;
 }
 Value apply(Value f, Value args);
 Value evlis(Value list);

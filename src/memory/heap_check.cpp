@@ -208,7 +208,11 @@ const char* reachable_heap_problem(FreeCells how) {
       seen_cells[ci] = true;
       if (walk ? f.cells[ci] != 0 : cell_at(v)->cdr == kReclaimedCdr)
         return problem("cell %u, reached from %u, is free", v, from);
-      switch (tag_of(v)) {
+      const TypeTag tag = tag_of(v);
+      if (tag == TagAtom) return problem("cell %u, reached from %u, carries the atom tag", v, from);
+      if (has_flag(v, kListBit) != (tag == TagList))
+        return problem("cell %u, reached from %u, has a list bit that disagrees with its tag", v, from);
+      switch (tag) {
         case TagList:
           push(cdr(v), v);
           push(car(v), v);
@@ -217,9 +221,8 @@ const char* reachable_heap_problem(FreeCells how) {
           push(port_at(v)->file_name, v);
           break;
         case TagFloat:
-          break;
         case TagAtom:
-          return problem("cell %u, reached from %u, carries the atom tag", v, from);
+          break;
       }
       continue;
     }
@@ -235,7 +238,8 @@ const char* reachable_heap_problem(FreeCells how) {
       }
       if (a->print_name == 0 && f.atoms[ai])
         return problem("atom record %u, reached from %u, is on the alpha free list", v, from);
-      if (tag_of(v) != TagAtom) return problem("atom record %u, reached from %u, has a cell tag", v, from);
+      if (tag_of(v) != TagAtom || has_flag(v, kListBit))
+        return problem("atom record %u, reached from %u, has a cell tag", v, from);
       // A record without a name that is not free is one being made, reached through its maker.
       push(a->plist, v);
       push(a->bindings, v);

@@ -67,13 +67,13 @@ void init_cons_blocks() {
   g_cons_end = block_offset(g_layout.blocks);
   for (Value v = g_cons_start; v < g_cons_end; v += kCellSize) {
     Cell* c = cell_at(v);
-    c->header = static_cast<std::uint16_t>(TagList << kTagShift);
+    c->header = cell_header(TagList);
     c->car = kEmpty;
     c->cdr = kEmpty;
     ++g_stats.cells_total;
   }
   Cell* end_mark = cell_at(g_cons_end);
-  end_mark->header = static_cast<std::uint16_t>((TagList << kTagShift) | kMarkBit);
+  end_mark->header = static_cast<std::uint16_t>(cell_header(TagList) | kMarkBit);
   end_mark->car = end_mark->cdr = kEmpty;
   g_cons_cursor = g_cons_start;
 }
@@ -193,7 +193,7 @@ Value alloc_cell_slow(TypeTag tag) {
     if (v == kEmpty) fatal_exit("LISP - cons cell memory exhausted.\n");
   }
   Cell* c = cell_at(v);
-  c->header = static_cast<std::uint16_t>(tag << kTagShift);
+  c->header = cell_header(tag);
   c->car = kEmpty;
   c->cdr = kEmpty;
   ++g_stats.cells_in_use;

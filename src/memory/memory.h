@@ -99,7 +99,7 @@ inline Value alloc_cell(TypeTag tag) {
   Cell* c = cell_at(v);
   if ((c->header & kMarkBit) == 0) [[likely]] {
     g_cons_cursor = v + kCellSize;
-    c->header = static_cast<std::uint16_t>(tag << kTagShift);
+    c->header = cell_header(tag);
     c->car = kEmpty;
     c->cdr = kEmpty;
     ++g_stats.cells_in_use;

@@ -32,6 +32,14 @@ inline constexpr std::uint16_t kKindMask = 0x0F00;
 inline constexpr std::uint16_t kTracedBit = 1u << 7;
 inline constexpr std::uint16_t kCxrBit = 1u << 6;
 inline constexpr std::uint16_t kGlobalBoundBit = 1u << 5;
+// Set in the header of every list cell beside its tag, so that the commonest type test is a
+// single bit test; no other object has it.
+inline constexpr std::uint16_t kListBit = 1u << 0;
+
+// The header of a new cell with the given tag.
+inline constexpr std::uint16_t cell_header(std::uint16_t tag) {
+  return static_cast<std::uint16_t>((tag << kTagShift) | (tag == TagList ? kListBit : 0));
+}
 
 struct [[gnu::packed]] Cell {
   std::uint16_t header;
@@ -87,9 +95,9 @@ inline void set_header(Value v, std::uint16_t h) { std::memcpy(g_arena + v, &h, 
 inline constexpr std::uint16_t kEmptyListHeader = static_cast<std::uint16_t>(TagPort << kTagShift);
 
 inline TypeTag tag_of(Value v) { return static_cast<TypeTag>(header_of(v) >> kTagShift); }
-inline bool is_atom(Value v) { return tag_of(v) == TagAtom; }
+inline bool is_atom(Value v) { return (header_of(v) & kTagMask) == 0; }
 inline bool is_float(Value v) { return tag_of(v) == TagFloat; }
-inline bool is_list_cell(Value v) { return tag_of(v) == TagList; }
+inline bool is_list_cell(Value v) { return (header_of(v) & kListBit) != 0; }
 inline bool is_port(Value v) { return v != kEmpty && tag_of(v) == TagPort; }
 
 inline Value car(Value v) { return cell_at(v)->car; }
@@ -99,6 +107,10 @@ inline void set_cdr(Value v, Value x) { cell_at(v)->cdr = x; }
 inline float float_value(Value v) { return float_at(v)->number; }
 
 inline unsigned fn_kind(Value atom) { return (header_of(atom) & kKindMask) >> kKindShift; }
+// The kind field in place, and a kind or kind pattern shifted to its place, for tests that
+// need no shift at run time.
+inline unsigned kind_field(Value atom) { return header_of(atom) & kKindMask; }
+inline constexpr unsigned in_kind_field(unsigned kind) { return kind << kKindShift; }
 inline bool has_flag(Value v, std::uint16_t bit) { return (header_of(v) & bit) != 0; }
 inline void set_flag(Value v, std::uint16_t bit) { set_header(v, header_of(v) | bit); }
 inline void clear_flag(Value v, std::uint16_t bit) {

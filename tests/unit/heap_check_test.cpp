@@ -163,6 +163,11 @@ const Damage kDamages[] = {
     {"a kept reference into the heap", kReachableWalk,
      [](Keep& k) { keep_without_allocating(k, atom_at(g_t)->print_name); },
      "is neither a cell nor an atom record"},
+    {"a reachable float cell with the list bit", kReachableWalk,
+     [](Keep& k) { set_flag(k.num(7), kListBit); }, "has a list bit that disagrees with its tag"},
+    {"a reachable list cell without the list bit", kReachableWalk,
+     [](Keep& k) { clear_flag(k.add(cons(kEmpty, kEmpty)), kListBit); },
+     "has a list bit that disagrees with its tag"},
     {"a reachable cell with the atom tag", kReachableWalk,
      [](Keep& k) {
        Value v = k.add(cons(kEmpty, kEmpty));
