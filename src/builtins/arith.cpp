@@ -37,7 +37,7 @@ Value fold_numbers(Value args, const Fold& fold) {
     r = round_to_single(step(r, number_arg(car(p), fold.name)));
   }
   if (p != kEmpty) builtin_error(fold.name);
-  return make_float(r);
+  return make_rounded_float(r);  // r is a rounded step or the fold's empty value, 0 or 1
 }
 
 double multiply(double r, double x) { return x * r; }

@@ -19,13 +19,16 @@ inline float round_to_single(double x) {
   return f;
 }
 
-inline Value make_float(double x) {
+// A new float cell for a number that round_to_single has already given.
+inline Value make_rounded_float(float x) {
   Value v = alloc_cell(TagFloat);
   FloatCell* f = float_at(v);
-  f->number = round_to_single(x);
+  f->number = x;
   f->unused = 0;
   return v;
 }
+
+inline Value make_float(double x) { return make_rounded_float(round_to_single(x)); }
 
 // The steps of the folds: r is the running value, x the next argument.
 inline double fold_add(double r, double x) { return x + r; }
