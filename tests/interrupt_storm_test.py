@@ -121,6 +121,18 @@ class Session:
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGINT)
 
+    def break_endless_output(self, line: bytes, what: str) -> int:
+        """Sends a line whose output never ends, presses the break key once plenty of it is
+        out and waits for the report; returns where the line's output starts."""
+        start = len(self.out)
+        self.proc.stdin.write(line)
+        self.proc.stdin.flush()
+        self.wait_for(lambda: len(self.out) > start + 200_000, what)
+        self.interrupt()
+        self.wait_for(lambda: self.out.endswith(b"--- Interrupted ---\ner>"),
+                      "the interrupt report")
+        return start
+
     def finish(self) -> tuple[int, bytes, bytes]:
         self.proc.stdin.close()
         try:
@@ -208,13 +220,8 @@ class InterruptTests(unittest.TestCase):
         s.send("(defun m macro (form) (cons 'list form))")
         s.send("(setq x '(m))")
         s.send("(eval x)")
-        start = len(s.out)
-        s.proc.stdin.write(b"x\n")
-        s.proc.stdin.flush()
         # Printing goes on for ever; once plenty is out, the break key stops it.
-        s.wait_for(lambda: len(s.out) > start + 200_000, "the circular list to be printed")
-        s.interrupt()
-        s.wait_for(lambda: s.out.endswith(b"--- Interrupted ---\ner>"), "the interrupt report")
+        start = s.break_endless_output(b"x\n", "the circular list to be printed")
         s.send("(car x)")
         status, out, err = s.finish()
         self.assertEqual(status, 0)
@@ -232,12 +239,7 @@ class InterruptTests(unittest.TestCase):
         # recurses through quote forms only, never walking a list.
         self.session = s = Session(self.tmp.name)
         s.send("(defun k macro (f) (list 'quote f))")
-        start = len(s.out)
-        s.proc.stdin.write(b"(eval '(k 1))\n")
-        s.proc.stdin.flush()
-        s.wait_for(lambda: len(s.out) > start + 200_000, "the quote cycle to be printed")
-        s.interrupt()
-        s.wait_for(lambda: s.out.endswith(b"--- Interrupted ---\ner>"), "the interrupt report")
+        start = s.break_endless_output(b"(eval '(k 1))\n", "the quote cycle to be printed")
         s.send("(quote alive)")
         status, out, err = s.finish()
         self.assertEqual(status, 0)

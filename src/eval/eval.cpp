@@ -46,10 +46,8 @@ Value eval_macro_call(Value e, Value head) {
   return eval(e);
 }
 
-// A lambda expression applied to its arguments, registered as apply registers them: the
-// parameters are bound for the evaluation of the body.
-inline Value apply_lambda(Value f, Value args) {
-  Root2 roots(f, args);
+// The body of a lambda expression evaluated with its parameters bound to args.
+inline Value run_lambda(Value f, Value args) {
   Value params = second(f);
   bind_params(params, args);
   Value body = rest_after_second(f);
@@ -57,6 +55,12 @@ inline Value apply_lambda(Value f, Value args) {
   Value r = is_list_cell(body) && !is_list_cell(cdr(body)) ? eval(car(body)) : eval_body(body);
   unbind_params(params);
   return r;
+}
+
+// A lambda expression applied to its arguments from eval, registered as apply registers them.
+inline Value apply_lambda(Value f, Value args) {
+  Root2 roots(f, args);
+  return run_lambda(f, args);
 }
 
 }  // namespace
@@ -128,13 +132,7 @@ namespace {
 
 Value apply_expression(Value f, Value args) {
   Value head = car(f);
-  if (head == g_lambda) {
-    Value params = second(f);
-    bind_params(params, args);
-    Value r = eval_body(rest_after_second(f));
-    unbind_params(params);
-    return r;
-  }
+  if (head == g_lambda) return run_lambda(f, args);
   if (head == g_nlambda || head == g_macro) {
     Value params = second(f);
     Value one = alloc_cell(TagList);

@@ -16,9 +16,8 @@ Value eval_unbound_atom(Value e);
 // are their own values and a bound atom's value is the car of its first binding cell.
 inline Value eval(Value e) {
   if (break_counter != 0) report_interrupt();
-  std::uint16_t h = header_of(e);  // the empty list reads as a port, its own value
-  if (h & kListBit) return eval_form(e);
-  if ((h & kTagMask) == 0) {
+  if (is_list_cell(e)) return eval_form(e);
+  if (is_atom(e)) {  // the empty list reads as a port: its own value, like numbers
     Value b = atom_at(e)->bindings;
     return b != kEmpty ? car(b) : eval_unbound_atom(e);
   }

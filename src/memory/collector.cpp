@@ -34,12 +34,13 @@ void drain_worklist() {
     std::uint16_t h = header_of(v);
     if (h & kMarkBit) continue;
     set_header(v, h | kMarkBit);
-    switch (static_cast<TypeTag>(h >> kTagShift)) {
+    const TypeTag tag = static_cast<TypeTag>(h >> kTagShift);
+    if (tag != TagAtom) ++g_marked_cells;
+    switch (tag) {
       case TagList: {
         Cell* c = cell_at(v);
         push_mark(c->cdr);
         push_mark(c->car);
-        ++g_marked_cells;
         break;
       }
       case TagAtom: {
@@ -51,10 +52,8 @@ void drain_worklist() {
       }
       case TagPort:
         push_mark(port_at(v)->file_name);
-        ++g_marked_cells;
         break;
       case TagFloat:
-        ++g_marked_cells;
         break;
     }
   }

@@ -121,6 +121,22 @@ inline void stress_collect() {
 #endif
 }
 
+// The next free cell from the cursor, clearing the marks of the live cells it passes, or the
+// empty list when cons space has none left before the next collection.
+Value take_free_cell() {
+  for (Value v = g_cons_cursor; v < g_cons_end; v += kCellSize) {
+    Cell* c = cell_at(v);
+    if (c->header & kMarkBit) {
+      c->header = static_cast<std::uint16_t>(c->header & ~kMarkBit);
+      continue;
+    }
+    g_cons_cursor = v + kCellSize;
+    return v;
+  }
+  g_cons_cursor = g_cons_end;
+  return kEmpty;
+}
+
 }  // namespace
 
 HeapBlockHeader* heap_block(int block) {
@@ -168,20 +184,6 @@ void size_memory(int heap_percent, int alpha_percent, int block_limit) {
               static_cast<long>(n) * kBlockSize, alpha_percent, heap_percent);
 }
 
-Value take_free_cell() {
-  for (Value v = g_cons_cursor; v < g_cons_end; v += kCellSize) {
-    Cell* c = cell_at(v);
-    if (c->header & kMarkBit) {
-      c->header = static_cast<std::uint16_t>(c->header & ~kMarkBit);
-      continue;
-    }
-    g_cons_cursor = v + kCellSize;
-    return v;
-  }
-  g_cons_cursor = g_cons_end;
-  return kEmpty;
-}
-
 Value alloc_cell_slow(TypeTag tag) {
   stress_collect();
   Value v = take_free_cell();
@@ -192,12 +194,7 @@ Value alloc_cell_slow(TypeTag tag) {
     v = take_free_cell();
     if (v == kEmpty) fatal_exit("LISP - cons cell memory exhausted.\n");
   }
-  Cell* c = cell_at(v);
-  c->header = cell_header(tag);
-  c->car = kEmpty;
-  c->cdr = kEmpty;
-  ++g_stats.cells_in_use;
-  return v;
+  return hand_out_cell(v, tag);
 }
 
 Value alloc_atom_record() {

@@ -92,26 +92,27 @@ extern Value g_cons_cursor;
 // Head of the free list of atom records, rebuilt by the sweep.
 extern Value g_alpha_free;
 
+// Makes free cell v a new cell with the given tag and both fields empty.
+inline Value hand_out_cell(Value v, TypeTag tag) {
+  Cell* c = cell_at(v);
+  c->header = cell_header(tag);
+  c->car = kEmpty;
+  c->cdr = kEmpty;
+  ++g_stats.cells_in_use;
+  return v;
+}
+
 // A cell with the given tag and both fields empty; may start a collection.
 inline Value alloc_cell(TypeTag tag) {
 #if !LISP86_GC_STRESS
   Value v = g_cons_cursor;
-  Cell* c = cell_at(v);
-  if ((c->header & kMarkBit) == 0) [[likely]] {
+  if ((cell_at(v)->header & kMarkBit) == 0) [[likely]] {
     g_cons_cursor = v + kCellSize;
-    c->header = cell_header(tag);
-    c->car = kEmpty;
-    c->cdr = kEmpty;
-    ++g_stats.cells_in_use;
-    return v;
+    return hand_out_cell(v, tag);
   }
 #endif
   return alloc_cell_slow(tag);
 }
-
-// The next free cell from the cursor, clearing the marks of the live cells it passes, or the
-// empty list when cons space has none left before the next collection.
-Value take_free_cell();
 
 // A heap object: one length byte (the name length, so total = byte + 3), one owner byte, data.
 inline std::uint32_t heap_object_total(std::uint32_t object_offset) {
