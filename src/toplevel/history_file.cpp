@@ -23,6 +23,9 @@ namespace {
 constexpr std::string_view kHeader = "_HiStOrY_V2_\n";
 constexpr int kLockAttempts = 500;           // tries of 10 ms each: five seconds
 constexpr int kReplacedRetries = 20;         // times the file may be replaced under us
+// Reasons a file is not used that have no errno of their own.
+constexpr int kNotRegular = -1;
+constexpr int kNotHistory = -2;
 
 // A history file opened and locked; the lock goes with the descriptor.
 struct OpenHistory {
@@ -77,7 +80,9 @@ std::size_t decode_escape(std::string_view text, std::size_t i, std::string& out
 
 // One line on standard error: what became of the history file, and why.
 void warn(const std::string& path, const char* what, int error) {
-  const char* why = error != 0 ? std::strerror(error) : "not a regular file";
+  const char* why = error == kNotRegular   ? "not a regular file"
+                    : error == kNotHistory ? "not a history file"
+                                           : std::strerror(error);
   std::fprintf(stderr, "lisp86: history file %s %s: %s\n", path.c_str(), what, why);
 }
 
@@ -97,9 +102,9 @@ bool same_file(const struct stat& a, const struct stat& b) {
 }
 
 // Opens the regular file at path and locks it. When another session put a new file in its
-// place while this one waited for the lock, the new file is taken instead. Sets error (0 for
-// a path that is not a regular file) and returns fd -1 when the file cannot be used; a
-// missing file gives fd -1 and error ENOENT unless create is set.
+// place while this one waited for the lock, the new file is taken instead. Sets error (an
+// errno or kNotRegular) and returns fd -1 when the file cannot be used; a missing file gives
+// fd -1 and error ENOENT unless create is set.
 OpenHistory open_locked(const std::string& path, int kind, bool create, int& error) {
   for (int attempt = 0; attempt < kReplacedRetries; ++attempt) {
     struct stat named;
@@ -109,7 +114,7 @@ OpenHistory open_locked(const std::string& path, int kind, bool create, int& err
       return {};
     }
     if (exists && !S_ISREG(named.st_mode)) {
-      error = 0;
+      error = kNotRegular;
       return {};
     }
     int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (exists ? 0 : O_CREAT);
@@ -121,7 +126,7 @@ OpenHistory open_locked(const std::string& path, int kind, bool create, int& err
     struct stat opened;
     bool known = fstat(fd, &opened) == 0;
     if (!known || !S_ISREG(opened.st_mode)) {
-      error = known ? 0 : errno;
+      error = known ? kNotRegular : errno;
       ::close(fd);
       return {};
     }
@@ -149,21 +154,23 @@ bool read_bytes(int fd, off_t offset, std::size_t limit, std::string& out) {
   return true;
 }
 
-// The entries of an open history file, at most its last kHistoryReadLimit bytes. A file that
-// does not start with the header holds none. Returns false with errno set on a read error.
-bool read_entries(const OpenHistory& file, std::vector<std::string>& entries) {
+// The entries of an open history file, at most its last kHistoryReadLimit bytes; an empty
+// file holds none. Returns 0, or the errno of a failed read, or kNotHistory for a file that
+// does not start with the header (which is no file of ours to read or to replace).
+int read_entries(const OpenHistory& file, std::vector<std::string>& entries) {
+  if (file.size == 0) return 0;
   std::string head;
-  if (!read_bytes(file.fd, 0, kHeader.size(), head)) return false;
-  if (head != kHeader) return true;
+  if (!read_bytes(file.fd, 0, kHeader.size(), head)) return errno;
+  if (head != kHeader) return kNotHistory;
   off_t start = static_cast<off_t>(kHeader.size());
   if (file.size - start > static_cast<off_t>(kHistoryReadLimit))
     start = file.size - static_cast<off_t>(kHistoryReadLimit);
   std::string text;
   // From one byte early, so that a start inside a line can skip to the next whole one.
-  if (!read_bytes(file.fd, start - 1, kHistoryReadLimit + 1, text)) return false;
+  if (!read_bytes(file.fd, start - 1, kHistoryReadLimit + 1, text)) return errno;
   std::string_view rest(text);
   std::size_t first = rest.find('\n');
-  if (first == std::string_view::npos) return true;  // all of it is part of one huge line
+  if (first == std::string_view::npos) return 0;  // all of it is part of one huge line
   rest.remove_prefix(first + 1);
   while (!rest.empty()) {
     std::size_t end = std::min(rest.find('\n'), rest.size());
@@ -171,7 +178,7 @@ bool read_entries(const OpenHistory& file, std::vector<std::string>& entries) {
     if (entry && !entry->empty()) entries.push_back(std::move(*entry));
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
-  return true;
+  return 0;
 }
 
 void keep_newest(std::vector<std::string>& entries, std::size_t keep) {
@@ -262,10 +269,9 @@ std::optional<std::vector<std::string>> read_history_file(const std::string& pat
     warn(path, "not used", error);
     return std::nullopt;
   }
-  bool read = read_entries(file, entries);
-  error = errno;
+  error = read_entries(file, entries);
   ::close(file.fd);
-  if (!read) {
+  if (error != 0) {
     warn(path, "not used", error);
     return std::nullopt;
   }
@@ -283,9 +289,10 @@ bool add_to_history_file(const std::string& path, const std::vector<std::string>
     return false;
   }
   std::vector<std::string> all;
-  if (!read_entries(file, all)) {
+  error = read_entries(file, all);
+  if (error != 0) {
     // The lines now in the file cannot be known: replacing it would lose them.
-    warn(path, "not saved", errno);
+    warn(path, "not saved", error);
     ::close(file.fd);
     return false;
   }

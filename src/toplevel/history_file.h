@@ -21,16 +21,17 @@ std::string encode_history_entry(std::string_view entry);
 // library undone); nullopt when the entry would hold a zero byte.
 std::optional<std::string> decode_history_line(std::string_view line);
 
-// The newest `keep` entries of the history file at path; a file that does not exist holds
-// none. A path that is not a regular file, or a file that cannot be read, gives nullopt after
-// one warning line on standard error.
+// The newest `keep` entries of the history file at path; a file that does not exist, or is
+// empty, holds none. A path that is not a regular file, a file that does not start with the
+// header line, or one that cannot be read, gives nullopt after one warning line on standard
+// error.
 std::optional<std::vector<std::string>> read_history_file(const std::string& path,
                                                           std::size_t keep);
 
 // Adds entries to those the file holds now, keeps the newest `keep` of them, and puts a new
 // file written beside it in its place. Entries holding a zero byte, and an entry that repeats
 // the one before it, are left out. Returns false after one warning line on standard error
-// when the file could not be replaced; it is then left as it was.
+// when the file could not be replaced, or is not a history file; it is then left as it was.
 bool add_to_history_file(const std::string& path, const std::vector<std::string>& entries,
                          std::size_t keep);
 

@@ -107,9 +107,15 @@ TEST_F(HistoryDir, ReadsTheNewestEntriesAndSkipsBrokenLines) {
   write(path("h"), kHeader + "one\n\ntwo\nzero\\000byte\nthree\\040four\nfive");
   EXPECT_EQ(read_history_file(path("h"), 1000), (Entries{"one", "two", "three four", "five"}));
   EXPECT_EQ(read_history_file(path("h"), 2), (Entries{"three four", "five"}));
-  // Without the header it is no history file the editor would read.
+  // Without the header it is no history file: neither read nor replaced. An empty one is.
   write(path("other"), "one\ntwo\n");
-  EXPECT_EQ(read_history_file(path("other"), 1000), Entries{});
+  EXPECT_EQ(read_history_file(path("other"), 1000), std::nullopt);
+  EXPECT_FALSE(add_to_history_file(path("other"), {"three"}, 1000));
+  EXPECT_EQ(read(path("other")), "one\ntwo\n");
+  write(path("empty"), "");
+  EXPECT_EQ(read_history_file(path("empty"), 1000), Entries{});
+  EXPECT_TRUE(add_to_history_file(path("empty"), {"three"}, 1000));
+  EXPECT_EQ(read(path("empty")), kHeader + "three\n");
 }
 
 TEST_F(HistoryDir, ALongFileIsReadFromItsEnd) {
