@@ -40,7 +40,8 @@ def entries_of(path: str) -> list[str]:
         data = f.read()
     if not data.startswith(HEADER):
         raise AssertionError(f"{path} does not start with the history header: {data[:40]!r}")
-    return [line.decode("latin-1").replace("\\040", " ") for line in data[len(HEADER):].split(b"\n")[:-1]]
+    lines = data[len(HEADER):].split(b"\n")[:-1]
+    return [line.decode("latin-1").replace("\\040", " ") for line in lines]
 
 
 def stderr_to(path: str, *more):

@@ -90,7 +90,8 @@ void remember_line(const char* line) {
   g_new_entries.push_back(g_last_entry);
   // Only the newest kHistoryLimit can reach the file; older ones are dropped now and then.
   if (g_new_entries.size() >= 2 * kHistoryLimit)
-    g_new_entries.erase(g_new_entries.begin(), g_new_entries.end() - static_cast<std::ptrdiff_t>(kHistoryLimit));
+    g_new_entries.erase(g_new_entries.begin(),
+                        g_new_entries.end() - static_cast<std::ptrdiff_t>(kHistoryLimit));
 }
 
 // Reads one edited line into g_leftover. Ctrl-C abandons the line being typed (libedit returns
