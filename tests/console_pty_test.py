@@ -140,13 +140,15 @@ class Session:
     """One run of the interpreter on a pseudo-terminal, in a directory of its own that is also
     its HOME."""
 
-    def __init__(self, binary: str, home: str, extra_env: dict[str, str] | None = None):
+    def __init__(self, binary: str, home: str, extra_env: dict[str, str] | None = None,
+                 args: list[str] | None = None, preexec=None):
         # No locale: the editor then takes the terminal to send UTF-8.
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("LISP", "LC_", "LANG"))}
         env.update({"HOME": home, "TERM": "xterm"})
         env.update(extra_env or {})
         self.screen = Screen()
+        self.raw = bytearray()           # all output, escape sequences included
         self.editing = env.get("LISP_EDIT") != "0"
         self.typed_row = 0
         self.ended = False
@@ -155,7 +157,9 @@ class Session:
             try:
                 fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, COLUMNS, 0, 0))
                 os.chdir(home)
-                os.execve(binary, [binary], env)
+                if preexec is not None:
+                    preexec()
+                os.execve(binary, [binary] + (args or []), env)
             finally:
                 os._exit(127)
 
@@ -170,6 +174,7 @@ class Session:
             return False
         if not data:
             return False
+        self.raw += data
         self.screen.feed(data)
         return True
 
@@ -245,8 +250,8 @@ RUNNING: list[Session] = []
 
 
 def start(binary: str, home: str, extra_env: dict[str, str] | None = None,
-          free_bytes: int = 814000) -> Session:
-    s = Session(binary, home, extra_env)
+          free_bytes: int = 814000, args: list[str] | None = None, preexec=None) -> Session:
+    s = Session(binary, home, extra_env, args, preexec)
     RUNNING.append(s)
     # "Wait.." is printed and then backed over by the memory report.
     s.wait_lines("lisp86 version 0.1",

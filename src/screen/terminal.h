@@ -1,5 +1,6 @@
 // Text modes on a terminal: the control sequences that clear it, place its cursor and give
-// the cursor the shape the program asked for, and the ones that leave it as the user had it.
+// the cursor the shape the program asked for, and the ones that leave it as the user had it,
+// also when a signal ends or stops the program.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,14 @@ enum CursorShape { CursorHidden, CursorBlock, CursorUnderline };
 // cursor is off when bits 6-5 of start are 01; otherwise a cursor that covers at least half
 // the cell is a block and a thinner one an underline (start beyond end wraps round the cell).
 CursorShape cursor_shape(std::uint8_t start, std::uint8_t end, int cell_height);
+
+// Has SIGTERM, SIGHUP and SIGQUIT give the terminal its own cursor back before they end the
+// program as they would have, and SIGTSTP before it stops the program (the program's cursor
+// comes back when it goes on). A signal that was ignored stays ignored. Safe to call again.
+void guard_terminal_on_signals();
+// How many stop signals (SIGTSTP) have arrived since the guard was set, including those that
+// could not stop the program because no job-control shell would ever continue it.
+unsigned long stop_signal_count();
 
 class TerminalScreen {
  public:
@@ -28,10 +37,13 @@ class TerminalScreen {
 
  private:
   void restore_cursor_look();
+  // Tells the signal handlers how the cursor now looks.
+  void publish_cursor_look();
 
   std::FILE* out_;
   bool hidden_ = false;   // the cursor was made invisible
   bool shaped_ = false;   // the cursor was given a shape of ours
+  int shape_ = 0;         // that shape, as its DECSCUSR number
 };
 
 }  // namespace lisp

@@ -91,8 +91,7 @@ void display_write_dot(std::int16_t x, std::int16_t y, std::uint8_t colour) {
 void start_display() {
   g_log = setting_on("LISP%VIDEOLOG", false) ? stderr : nullptr;
   g_window_allowed = setting_on("LISP%WINDOW", true);
-  const char* picture = env_lookup_setting("LISP%SCREEN");
-  g_picture_path = picture != nullptr ? picture : "";
+  g_picture_path = setting_lookup("LISP%SCREEN").value_or("");
   if (!g_picture_path.empty() && !picture_support()) {
     std::fputs("lisp86: built without PNG support, no picture is written\n", stderr);
     g_picture_path.clear();

@@ -1,7 +1,8 @@
 // The line editor behind the console, built on libedit's readline interface. Each edited line is
 // handed to the console buffer with its newline put back, so the reader and readc see exactly
 // the characters typed. Invariant: g_leftover holds the part of the last edited line that the
-// console buffer has not yet taken, and is empty before the next line is read.
+// console buffer has not yet taken, and is empty before the next line is read; g_new_entries
+// holds the lines this session added to the history, which the end adds to the file.
 #include "toplevel/line_editor.h"
 
 #ifdef LISP86_HAVE_LIBEDIT
@@ -15,18 +16,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "atoms/atoms.h"
 #include "memory/control.h"
 #include "reader/streams.h"
+#include "screen/terminal.h"
+#include "toplevel/history_file.h"
 #include "toplevel/startup.h"
 
 namespace lisp {
 
 namespace {
 
-constexpr int kHistoryLimit = 1000;
+constexpr std::size_t kHistoryLimit = 1000;
 constexpr const char* kHistoryInHome = "/.lisp86_history";
 
 // The characters that end the word Tab completes: blanks, every kind of bracket, the quote,
@@ -37,6 +42,7 @@ bool g_active = false;
 std::string g_history_path;  // empty when no history file is kept
 std::string g_leftover;
 std::string g_last_entry;
+std::vector<std::string> g_new_entries;
 
 // Where the scan of the atom table for completions stands between calls.
 struct CompletionScan {
@@ -81,11 +87,18 @@ void remember_line(const char* line) {
   if (blank_line(line) || g_last_entry == line) return;
   add_history(line);
   g_last_entry = line;
+  g_new_entries.push_back(g_last_entry);
+  // Only the newest kHistoryLimit can reach the file; older ones are dropped now and then.
+  if (g_new_entries.size() >= 2 * kHistoryLimit)
+    g_new_entries.erase(g_new_entries.begin(),
+                        g_new_entries.end() - static_cast<std::ptrdiff_t>(kHistoryLimit));
 }
 
 // Reads one edited line into g_leftover. Ctrl-C abandons the line being typed (libedit returns
 // no line, and the break handler has counted the key); the line is then typed afresh with the
-// same prompt. Returns false at end of input (Ctrl-D on an empty line).
+// same prompt. So does Ctrl-Z where the program cannot be stopped (no job-control shell
+// started it): libedit gives up the line then too. Returns false at end of input (Ctrl-D on
+// an empty line).
 bool read_edited_line() {
   bool shown = false;
   std::string prompt = take_console_prompt(shown);
@@ -94,6 +107,7 @@ bool read_edited_line() {
     if (shown) std::fputs("\r", stdout);
     std::fflush(stdout);
     std::sig_atomic_t breaks_before = break_counter;
+    unsigned long stops_before = stop_signal_count();
     char* line = readline(prompt.c_str());
     if (line != nullptr) {
       remember_line(line);
@@ -103,7 +117,7 @@ bool read_edited_line() {
       return true;
     }
     std::fputs("\n", stdout);
-    if (break_counter == breaks_before) return false;
+    if (break_counter == breaks_before && stop_signal_count() == stops_before) return false;
     shown = false;
   }
 }
@@ -128,11 +142,8 @@ long edited_console_source(char* buffer, long size) {
 // LISP%HIST names the history file; 0 or an empty value keeps none. By default the file is
 // ~/.lisp86_history.
 std::string history_path_setting() {
-  const char* setting = env_lookup_setting("LISP%HIST");
-  if (setting != nullptr) {
-    std::string path = setting;
-    return path == "0" ? std::string() : path;
-  }
+  if (std::optional<std::string> path = setting_lookup("LISP%HIST"))
+    return *path == "0" ? std::string() : *path;
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] == '\0') return std::string();
   return std::string(home) + kHistoryInHome;
@@ -150,8 +161,21 @@ void choose_character_set() {
 // LISP%EDIT set to 0 or to an empty value turns the editor off.
 bool editor_wanted() {
   if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) return false;
-  const char* setting = env_lookup_setting("LISP%EDIT");
-  return setting == nullptr || (setting[0] != '\0' && std::strcmp(setting, "0") != 0);
+  std::optional<std::string> setting = setting_lookup("LISP%EDIT");
+  return !setting || (!setting->empty() && *setting != "0");
+}
+
+// The history file's lines become the editor's history. A file that cannot be used is left
+// alone for the whole session, so the end does not write it either.
+void load_history() {
+  if (g_history_path.empty()) return;
+  std::optional<std::vector<std::string>> entries =
+      read_history_file(g_history_path, kHistoryLimit);
+  if (!entries) {
+    g_history_path.clear();
+    return;
+  }
+  for (const std::string& entry : *entries) add_history(entry.c_str());
 }
 
 }  // namespace
@@ -166,8 +190,9 @@ void start_line_editor() {
   rl_basic_word_break_characters = g_word_breaks;
   rl_completer_word_break_characters = g_word_breaks;
   rl_initialize();
-  stifle_history(kHistoryLimit);
-  if (!g_history_path.empty()) read_history(g_history_path.c_str());
+  stifle_history(static_cast<int>(kHistoryLimit));
+  load_history();
+  guard_terminal_on_signals();
   set_console_source(edited_console_source);
   set_console_editor_prompts(true);
   g_active = true;
@@ -178,7 +203,8 @@ void stop_line_editor() {
   g_active = false;
   set_console_editor_prompts(false);
   set_console_source(nullptr);
-  if (!g_history_path.empty()) write_history(g_history_path.c_str());
+  if (!g_history_path.empty() && !g_new_entries.empty())
+    add_to_history_file(g_history_path, g_new_entries, kHistoryLimit);
 }
 
 }  // namespace lisp

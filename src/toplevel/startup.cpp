@@ -127,6 +127,15 @@ const char* env_lookup_setting(const char* name) {
   return env_lookup(alt.c_str());
 }
 
+std::optional<std::string> setting_lookup(const char* name) {
+  if (const char* v = std::getenv(name)) return std::string(v);
+  std::string alt(name);
+  for (char& c : alt)
+    if (c == '%') c = '_';
+  if (const char* v = std::getenv(alt.c_str())) return std::string(v);
+  return std::nullopt;
+}
+
 int parse_decimal(const char* text) {
   if (text == nullptr) return 0;
   std::int16_t n = 0;

@@ -1,6 +1,9 @@
 // Start-up, options, the environment lookup and the break handler.
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace lisp {
 
 inline constexpr const char* kBanner = "lisp86 version 0.1\n";
@@ -13,6 +16,9 @@ inline constexpr const char* kBanner = "lisp86 version 0.1\n";
 const char* env_lookup(const char* name);
 // env_lookup of the name, or of the same name with "_" for "%" when the first is absent.
 const char* env_lookup_setting(const char* name);
+// One of lisp86's own settings, whole however long it is: the variable of that name, or of the
+// same name with "_" for "%" when the first is absent; nullopt when neither is set.
+std::optional<std::string> setting_lookup(const char* name);
 int parse_decimal(const char* text);
 
 void install_break_handler();
