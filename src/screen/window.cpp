@@ -237,14 +237,17 @@ int connection_broken(void* display) {
   for (;;) pause();  // every signal is blocked in this thread
 }
 
-// Installs connection_broken in the libX11 that SDL opened for its X11 driver, if it did.
+// Installs connection_broken in libX11, before SDL starts (which opens the same library for
+// its X11 driver) and again after, in case SDL put a handler of its own in its place. The
+// library stays open; without it SDL has no X11 driver and there is nothing to guard.
 void guard_x_connection() {
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  static void* const x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   if (x11 == nullptr) return;
   using SetHandler = XConnectionHandler (*)(XConnectionHandler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler")))
-    g_previous_connection_handler = set(connection_broken);
-  dlclose(x11);  // SDL holds the library open
+  auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"));
+  if (set == nullptr) return;
+  XConnectionHandler previous = set(connection_broken);
+  if (previous != connection_broken) g_previous_connection_handler = previous;
 }
 
 void display_thread_main() {
@@ -253,6 +256,7 @@ void display_thread_main() {
   g_sdl->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // The window system's own image transfer: no OpenGL context is probed or made for it.
   g_sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  guard_x_connection();
   if (g_sdl->Init(SDL_INIT_VIDEO) != 0) {
     {
       std::lock_guard<std::mutex> hold(g_shared.lock);
