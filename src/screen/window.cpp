@@ -92,8 +92,10 @@ Shared& g_shared = *new Shared;
 // SDL's functions, set before the display thread starts and unchanged from then on.
 const SdlFunctions* g_sdl = nullptr;
 
-constexpr char kLostMessage[] = "lisp86: the display server has gone away, no window from now on\n";
-constexpr char kHungMessage[] = "lisp86: the display server does not answer, no window from now on\n";
+constexpr char kLostMessage[] =
+    "lisp86: the display server has gone away, no window from now on\n";
+constexpr char kHungMessage[] =
+    "lisp86: the display server does not answer, no window from now on\n";
 
 // ---------------------------------------------------------------------------
 // The display thread's side.

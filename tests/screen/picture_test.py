@@ -168,7 +168,7 @@ def check_failed_write_keeps_old_picture(binary: str, workdir: str) -> list[str]
         if f.read() != good:
             problems.append("size limit: the earlier picture was overwritten")
     if os.listdir(folder) != ["kept.png"]:
-        problems.append(f"size limit: files left beside the picture: {sorted(os.listdir(folder))}")
+        problems.append(f"size limit: files beside the picture: {sorted(os.listdir(folder))}")
     return problems
 
 
