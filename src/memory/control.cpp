@@ -10,12 +10,15 @@ volatile std::sig_atomic_t break_counter = 0;
 
 void return_to_top_level() { throw TopLevelTransfer{}; }
 
+// Files, the console's output and the history are finished first: the display may wait on
+// its server (for a bounded time), and nothing written must hang on that.
 void exit_program(bool restore_display) {
+  if (g_exit_hooks.close_files) g_exit_hooks.close_files();
+  std::fflush(stdout);
+  if (g_exit_hooks.close_console) g_exit_hooks.close_console();
   if (restore_display && g_exit_hooks.restore_display) g_exit_hooks.restore_display();
   if (g_exit_hooks.shutdown_display) g_exit_hooks.shutdown_display();
   std::fflush(stdout);
-  if (g_exit_hooks.close_console) g_exit_hooks.close_console();
-  if (g_exit_hooks.close_files) g_exit_hooks.close_files();
   if (g_exit_hooks.restore_break) g_exit_hooks.restore_break();
   throw ProgramExit{0};
 }

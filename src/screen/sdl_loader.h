@@ -29,9 +29,7 @@ namespace lisp {
   X(FreeSurface)                \
   X(MapRGB)                     \
   X(UpperBlit)                  \
-  X(WaitEventTimeout)           \
-  X(PollEvent)                  \
-  X(PushEvent)
+  X(PollEvent)
 
 struct SdlFunctions {
 #define LISP86_SDL_POINTER(name) decltype(&SDL_##name) name;

@@ -6,12 +6,18 @@
 // shows the new mode, and the console reads input only once the window shows the latest
 // drawing. SDL itself is loaded with the first window (see sdl_loader.h). Without SDL, in the
 // build or at run time, there is no window and no thread.
+// Only the display thread calls SDL. A display server that goes away ends that thread alone
+// (never the process), and one that stops answering is given up after kAnswerWait, so the
+// interpreter goes on without a window either way and never waits on the display for longer.
 #include "screen/window.h"
 
 #include <algorithm>
 
 #if LISP86_HAVE_SDL2
 #include <pthread.h>
+#include <unistd.h>
+
+#include <dlfcn.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -60,26 +66,36 @@ struct WindowRequest {
 struct WindowAnswer {
   std::uint64_t serial = 0;  // the last request carried out
   bool failed = false;       // SDL could not start: there will never be a window
+  bool lost = false;         // the display server went away: the thread has ended
+  bool finished = false;     // the thread has shut SDL down and is about to return
   bool open = false;
 };
 
 struct Shared {
   std::mutex lock;
-  std::condition_variable answered;
+  std::condition_variable answered;  // the thread has written its answer
+  std::condition_variable wake;      // the request has changed
   WindowRequest request;
   WindowAnswer answer;
   std::atomic<bool> changed{false};
-  std::atomic<bool> sdl_ready{false};
   std::thread thread;
-  bool unavailable = false;  // no display server, or SDL failed once: never try again
-  bool drawn_since_sync = false;  // the interpreter's own note: a dot since the last answer
-
-  ~Shared();
+  // The interpreter's own notes. unavailable: no display server, SDL failed, the server went
+  // away or stopped answering: never try again.
+  bool unavailable = false;
+  bool drawn_since_sync = false;  // a dot since the last answer
 };
 
-Shared g_shared;
+// Never destroyed, so that no destructor at the program's end joins or touches a display
+// thread that a hung display server holds up, and the thread, if it ever runs again, still
+// finds its mutex and requests.
+Shared& g_shared = *new Shared;
 // SDL's functions, set before the display thread starts and unchanged from then on.
 const SdlFunctions* g_sdl = nullptr;
+
+constexpr char kLostMessage[] =
+    "lisp86: the display server has gone away, no window from now on\n";
+constexpr char kHungMessage[] =
+    "lisp86: the display server does not answer, no window from now on\n";
 
 // ---------------------------------------------------------------------------
 // The display thread's side.
@@ -202,11 +218,47 @@ void answer(std::uint64_t serial, bool open) {
   g_shared.answered.notify_all();
 }
 
+// Xlib's handler for a broken connection to the display server. Xlib ends the process when
+// the handler returns, so on the display thread it never returns: the thread reports the loss
+// and sleeps until the process ends. It holds no lock of ours while it is in SDL, and nothing
+// calls SDL after it. (Unwinding the thread instead is not possible: the C++ runtime linked
+// into the binary cannot unwind for the shared unwinder that ends a thread.)
+using XConnectionHandler = int (*)(void* display);
+thread_local bool t_display_thread = false;
+XConnectionHandler g_previous_connection_handler = nullptr;
+
+int connection_broken(void* display) {
+  if (!t_display_thread)
+    return g_previous_connection_handler ? g_previous_connection_handler(display) : 0;
+  std::fputs(kLostMessage, stderr);
+  {
+    std::lock_guard<std::mutex> hold(g_shared.lock);
+    g_shared.answer.lost = true;
+  }
+  g_shared.answered.notify_all();
+  for (;;) pause();  // every signal is blocked in this thread
+}
+
+// Installs connection_broken in libX11, before SDL starts (which opens the same library for
+// its X11 driver) and again after, in case SDL put a handler of its own in its place. The
+// library stays open; without it SDL has no X11 driver and there is nothing to guard.
+void guard_x_connection() {
+  static void* const x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (x11 == nullptr) return;
+  using SetHandler = XConnectionHandler (*)(XConnectionHandler);
+  auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"));
+  if (set == nullptr) return;
+  XConnectionHandler previous = set(connection_broken);
+  if (previous != connection_broken) g_previous_connection_handler = previous;
+}
+
 void display_thread_main() {
+  t_display_thread = true;
   g_sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   g_sdl->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // The window system's own image transfer: no OpenGL context is probed or made for it.
   g_sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  guard_x_connection();
   if (g_sdl->Init(SDL_INIT_VIDEO) != 0) {
     {
       std::lock_guard<std::mutex> hold(g_shared.lock);
@@ -215,7 +267,7 @@ void display_thread_main() {
     g_shared.answered.notify_all();
     return;
   }
-  g_shared.sdl_ready.store(true);
+  guard_x_connection();
   ShownWindow w;
   WindowRequest r;
   std::uint64_t done = 0;
@@ -234,15 +286,22 @@ void display_thread_main() {
       present(w, r);
     }
     SDL_Event e;
-    if (g_sdl->WaitEventTimeout(&e, kWakeMs)) {
-      do handle_event(e, w, r);
-      while (g_sdl->PollEvent(&e));
-    }
+    while (g_sdl->PollEvent(&e)) handle_event(e, w, r);
+    // Woken by a new request at once, and every kWakeMs for the window system's events and
+    // a changed framebuffer.
+    std::unique_lock<std::mutex> hold(g_shared.lock);
+    g_shared.wake.wait_for(hold, std::chrono::milliseconds(kWakeMs),
+                           [done] { return g_shared.request.serial != done; });
   }
   destroy_window(w);
-  g_shared.sdl_ready.store(false);
   g_sdl->Quit();
-  answer(r.serial, false);
+  {
+    std::lock_guard<std::mutex> hold(g_shared.lock);
+    g_shared.answer.serial = r.serial;
+    g_shared.answer.open = false;
+    g_shared.answer.finished = true;
+  }
+  g_shared.answered.notify_all();
 }
 
 // ---------------------------------------------------------------------------
@@ -267,37 +326,58 @@ void start_display_thread() {
 
 bool thread_running() { return g_shared.thread.joinable() && !g_shared.unavailable; }
 
-void wake_display_thread() {
-  if (!g_shared.sdl_ready.load()) return;  // the thread reads the request before it waits
-  SDL_Event e{};
-  e.type = SDL_USEREVENT;
-  g_sdl->PushEvent(&e);
+// The thread has ended or is about to (SDL failed, or it was told to quit and did), or it
+// sleeps for good after the display server went away: there is no window from now on.
+// Called with the lock released.
+void thread_ended(bool lost) {
+  g_shared.unavailable = true;
+  g_shared.request.open = false;
+  if (lost) {
+    g_shared.thread.detach();
+  } else {
+    g_shared.thread.join();
+  }
 }
 
-// Updates the request, wakes the thread and waits until it has carried the request out;
-// true when the window is then open.
+// The thread did not answer in time: a display server that hangs holds it up. It is left to
+// itself, told to quit should it ever run again, and never waited for again.
+void give_up_thread() {
+  std::fputs(kHungMessage, stderr);
+  {
+    std::lock_guard<std::mutex> hold(g_shared.lock);
+    g_shared.request.quit = true;
+    g_shared.request.open = false;
+    ++g_shared.request.serial;
+  }
+  g_shared.unavailable = true;
+  g_shared.thread.detach();
+}
+
+// Updates the request, wakes the thread and waits (kAnswerWait at most) until it has
+// carried the request out; true when the window is then open.
 template <typename Change>
 bool send_request(Change change) {
   std::unique_lock<std::mutex> hold(g_shared.lock);
   change(g_shared.request);
   std::uint64_t serial = ++g_shared.request.serial;
-  hold.unlock();
-  wake_display_thread();
-  hold.lock();
-  g_shared.answered.wait_for(hold, kAnswerWait, [serial] {
-    return g_shared.answer.failed || g_shared.answer.serial >= serial;
+  g_shared.wake.notify_one();
+  bool answered = g_shared.answered.wait_for(hold, kAnswerWait, [serial] {
+    const WindowAnswer& a = g_shared.answer;
+    return a.failed || a.lost || a.serial >= serial;
   });
-  if (g_shared.answer.failed) {
-    g_shared.unavailable = true;
-    hold.unlock();
-    g_shared.thread.join();
+  bool ended = g_shared.answer.failed || g_shared.answer.lost;
+  bool lost = g_shared.answer.lost;
+  bool open = g_shared.answer.open;
+  hold.unlock();
+  if (ended) {
+    thread_ended(lost);
     return false;
   }
-  return g_shared.answer.open;
-}
-
-Shared::~Shared() {
-  if (thread.joinable()) window_shutdown();
+  if (!answered) {
+    give_up_thread();
+    return false;
+  }
+  return open;
 }
 
 }  // namespace
@@ -346,14 +426,21 @@ void window_close() {
 
 void window_shutdown() {
   if (!g_shared.thread.joinable()) return;
-  {
-    std::lock_guard<std::mutex> hold(g_shared.lock);
-    g_shared.request.quit = true;
-    ++g_shared.request.serial;
+  std::unique_lock<std::mutex> hold(g_shared.lock);
+  g_shared.request.quit = true;
+  ++g_shared.request.serial;
+  g_shared.wake.notify_one();
+  bool ended = g_shared.answered.wait_for(hold, kAnswerWait, [] {
+    const WindowAnswer& a = g_shared.answer;
+    return a.failed || a.lost || a.finished;
+  });
+  bool lost = g_shared.answer.lost;
+  hold.unlock();
+  if (ended) {
+    thread_ended(lost);
+  } else {
+    give_up_thread();
   }
-  wake_display_thread();
-  g_shared.thread.join();
-  g_shared.request.open = false;
 }
 
 #else

@@ -29,7 +29,9 @@ void window_mark_changed();
 void window_present_now();
 // Removes the window; it is gone from the screen when this returns.
 void window_close();
-// Removes the window and stops the display thread, for the end of the program.
+// Removes the window and stops the display thread, for the end of the program. Like every
+// wait on the display, it waits 10 seconds at most; a thread that a hung display server
+// holds up is then left behind.
 void window_shutdown();
 
 }  // namespace lisp

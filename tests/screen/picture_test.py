@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
 """The picture file named by LISP_SCREEN: a drawing is compared pixel for pixel with the
 expected image stored in expected/; the picture is written when a graphics mode is left and
-at the end of the program, and only then. Exit status 77 when the build writes no pictures."""
+at the end of the program, and only then. A picture that cannot be written completely leaves
+the earlier one as it was, a FIFO or device is never written, and a replaced picture keeps its
+permissions. Exit status 77 when the build writes no pictures."""
 
 from __future__ import annotations
 
 import os
+import resource
+import signal
+import stat
+import subprocess
 import sys
 import tempfile
 
@@ -119,6 +125,99 @@ def check_unwritable_picture(binary: str, workdir: str) -> list[str]:
     return problems
 
 
+# Sixteen-colour lines all over the picture: a PNG of more than 10 kB, larger than the
+# standard I/O buffer, so that libpng itself meets the failing write.
+BUSY_DRAWING = """
+(#scrmde# 9)
+(defun busy (i)
+  (prog ()
+   loop (cond ((> i 199) (return t)))
+        (#scrline# 0 i 319 (- 199 i) i)
+        (#scrline# i 0 (- 319 i) 199 (+ i 3))
+        (setq i (+ i 1))
+        (go loop)))
+(busy 0)
+"""
+
+
+def check_failed_write_keeps_old_picture(binary: str, workdir: str) -> list[str]:
+    """Under a file-size limit the new picture cannot be written: the one written before is
+    still there, whole, with one line on standard error and no file left beside it."""
+    folder = os.path.join(workdir, "limited")
+    os.mkdir(folder)
+    path = os.path.join(folder, "kept.png")
+    env = s.child_env(LISP_SCREEN=path, LISP_WINDOW="0")
+    first = s.run_lisp(binary, "(#scrmde# 4)\n(#scrwdot# 1 1 1)\n", workdir, env)
+    if first.returncode != 0 or not os.path.exists(path):
+        return [f"size limit: the first picture was not written ({first.stderr!r})"]
+    with open(path, "rb") as f:
+        good = f.read()
+
+    def limit_file_size() -> None:
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (2048, 2048))
+
+    run = subprocess.run([binary], input=BUSY_DRAWING.encode(), cwd=workdir, env=env,
+                         capture_output=True, timeout=60, preexec_fn=limit_file_size)
+    problems = []
+    expected_err = f"lisp86: cannot write the picture {path}\n".encode()
+    if run.returncode != 0 or run.stderr != expected_err:
+        problems.append(f"size limit: status {run.returncode}, stderr {run.stderr!r}, "
+                        f"expected {expected_err!r}")
+    with open(path, "rb") as f:
+        if f.read() != good:
+            problems.append("size limit: the earlier picture was overwritten")
+    if os.listdir(folder) != ["kept.png"]:
+        problems.append(f"size limit: files beside the picture: {sorted(os.listdir(folder))}")
+    return problems
+
+
+def check_special_files_refused(binary: str, workdir: str) -> list[str]:
+    """A FIFO (which would block the program until someone reads it) or a device named for
+    the picture is refused with the usual message, at once."""
+    fifo = os.path.join(workdir, "picture-fifo")
+    os.mkfifo(fifo)
+    problems = []
+    for what, path in [("a FIFO", fifo), ("a device", os.devnull)]:
+        env = s.child_env(LISP_SCREEN=path, LISP_WINDOW="0")
+        try:
+            run = subprocess.run([binary], input=b"(#scrmde# 4)\n", cwd=workdir, env=env,
+                                 capture_output=True, timeout=20)
+        except subprocess.TimeoutExpired:
+            problems.append(f"{what}: the program blocked on it")
+            continue
+        expected_err = f"lisp86: cannot write the picture {path}\n".encode()
+        if run.returncode != 0 or run.stderr != expected_err:
+            problems.append(f"{what}: status {run.returncode}, stderr {run.stderr!r}, "
+                            f"expected {expected_err!r}")
+    if not stat.S_ISFIFO(os.stat(fifo).st_mode):
+        problems.append("a FIFO: it was replaced")
+    return problems
+
+
+def check_permissions(binary: str, workdir: str) -> list[str]:
+    """A replaced picture keeps the permissions it had; a new one gets those of a new file."""
+    problems = []
+    old_mask = os.umask(0o022)
+    try:
+        for what, before, expected in [("new picture", None, 0o644),
+                                       ("replaced picture", 0o640, 0o640)]:
+            path = os.path.join(workdir, f"mode-{expected:o}.png")
+            if before is not None:
+                with open(path, "wb"):
+                    pass
+                os.chmod(path, before)
+            run = s.run_lisp(binary, "(#scrmde# 6)\n", workdir,
+                             s.child_env(LISP_SCREEN=path, LISP_WINDOW="0"))
+            got = stat.S_IMODE(os.stat(path).st_mode) if os.path.exists(path) else None
+            if run.returncode != 0 or run.stderr or got != expected or os.path.getsize(path) == 0:
+                problems.append(f"{what}: status {run.returncode}, stderr {run.stderr!r}, "
+                                f"permissions {got and oct(got)}, expected {oct(expected)}")
+    finally:
+        os.umask(old_mask)
+    return problems
+
+
 def main() -> int:
     opts = s.options(__doc__)
     binary = os.path.abspath(opts.binary)
@@ -134,7 +233,10 @@ def main() -> int:
             return s.SKIP
         failures = (check_drawings(binary, workdir) + check_no_picture_without_graphics(binary, workdir)
                     + check_latest_graphics_mode_wins(binary, workdir)
-                    + check_unwritable_picture(binary, workdir))
+                    + check_unwritable_picture(binary, workdir)
+                    + check_failed_write_keeps_old_picture(binary, workdir)
+                    + check_special_files_refused(binary, workdir)
+                    + check_permissions(binary, workdir))
     for failure in failures:
         print("FAIL", failure)
     print(f"{len(failures)} failures")

@@ -53,8 +53,8 @@ def start_xvfb() -> tuple[subprocess.Popen, str]:
 class Session:
     """lisp86 on the display, fed line by line; each step reads the exact text it expects."""
 
-    def __init__(self, binary: str, display: str):
-        env = s.child_env(DISPLAY=display)
+    def __init__(self, binary: str, display: str, cwd: str = HERE, **settings: str):
+        env = s.child_env(DISPLAY=display, **settings)
         # SDL and Xlib keep some memory until the process ends; the interpreter's own leaks
         # are still reported.
         suppressions = os.path.join(HERE, "lsan.supp")
@@ -62,7 +62,7 @@ class Session:
                                                      f"suppressions={suppressions}",
                                                      "print_suppressions=0"]))
         self.proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, env=env, cwd=HERE)
+                                     stderr=subprocess.PIPE, env=env, cwd=cwd)
         self.expect(BANNER + b"-->")
 
     def expect(self, expected: bytes) -> None:
