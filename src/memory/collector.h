@@ -21,6 +21,9 @@ void compact_heap_block(int block);
 long usage_percent(int region);
 void print_gc_statistics();
 
+// Entries of the marking worklist; what does not fit is marked by pointer reversal instead.
+inline constexpr int kMarkWorklistSize = 16384;
+
 // Marks a value and everything reachable from it; only during a collection.
 void mark_root(Value v);
 
