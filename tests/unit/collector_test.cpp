@@ -614,7 +614,7 @@ TEST_F(LongLists, MarkingAVeryLongListNeedsNoDeepRecursion) {
 // of what does not fit the worklist passes through every kind of field.
 struct DeepSpine {
   static constexpr int kLevels = 3 * kMarkWorklistSize;
-  static constexpr int kStride = 4099;
+  static constexpr int kStride = kLevels / 12 + 1;
   static constexpr std::uint32_t kAtomFields[] = {offsetof(AtomRecord, bindings),
                                                   offsetof(AtomRecord, plist),
                                                   offsetof(AtomRecord, function)};

@@ -394,7 +394,7 @@ TEST_F(Tiny, HeapExhaustionEndsTheProgram) {
 // A request of the C++ runtime that the system refuses ends the program like the exhaustion of
 // a region: the message, the clean-up of every way out, status 0, and no abort.
 
-void report_files_closed() { std::fputs("files closed\n", stdout); }
+[[maybe_unused]] void report_files_closed() { std::fputs("files closed\n", stdout); }
 
 TEST(RuntimeMemory, RefusedRequestEndsTheProgramWithTheMemoryMessage) {
 #if LISP86_ASAN
