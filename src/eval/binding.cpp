@@ -22,17 +22,9 @@ void report_parameter_count() {
   builtin_error("apply");
 }
 
-void bind_locals(Value locals) {
-  if (locals == g_nil) return;  // (prog nil ...) has no locals
-  for (; locals != kEmpty; locals = cdr(locals)) {
-    poll_break();
-    Value p = is_list_cell(locals) ? car(locals) : kEmpty;
-    if (!is_atom(p)) {
-      std::fputs("--- bad local variable ---\n", stdout);
-      builtin_error("prog");
-    }
-    push_binding(p, kEmpty);
-  }
+void report_bad_local() {
+  std::fputs("--- bad local variable ---\n", stdout);
+  builtin_error("prog");
 }
 
 void reset_all_bindings() {

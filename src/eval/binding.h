@@ -43,7 +43,8 @@ inline void unbind_params(Value params) {
   for (; is_list_cell(params); params = cdr(params))
     if (is_atom(car(params))) pop_binding(car(params));
 }
-void bind_locals(Value locals);
+// A prog local that is not an atom: "--- bad local variable ---", failing naming prog.
+[[noreturn]] void report_bad_local();
 void reset_all_bindings();
 // The assignment of an atom without any binding: creates its global binding.
 void assign_first(Value atom, Value value);

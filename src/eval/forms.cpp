@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "atoms/atoms.h"
 #include "atoms/registry.h"
@@ -74,20 +75,73 @@ Value builtin_cond(Value args) {
   return kEmpty;
 }
 
+namespace {
+
+// The atoms that the progs now running have bound, locals and labels, in binding order. A prog
+// unbinds exactly the atoms it recorded here, so a statement list or a list of locals that a
+// displacing macro rewrote while the prog ran cannot make it unbind others. The record lies
+// outside Lisp memory and allocates no cells. Each prog's atoms follow an entry holding the
+// position of the enclosing prog's entry; g_prog_frame is the position of the innermost one.
+std::vector<Value> g_prog_bound;
+std::uint32_t g_prog_frame = 0;
+
+// A prog's part of the record, from its start to its end, normally or by an error (an error
+// leaves the bindings themselves in force for the error level). Its work is done out of line
+// and keeps nothing in the prog's frame, which leaves the statement loop as tight as it was.
+class ProgRecord {
+ public:
+  [[gnu::noinline]] ProgRecord() {
+    g_prog_bound.push_back(g_prog_frame);
+    g_prog_frame = static_cast<std::uint32_t>(g_prog_bound.size() - 1);
+  }
+  [[gnu::noinline]] ~ProgRecord() {
+    std::uint32_t frame = g_prog_frame;
+    g_prog_frame = g_prog_bound[frame];
+    g_prog_bound.resize(frame);
+  }
+  ProgRecord(const ProgRecord&) = delete;
+  ProgRecord& operator=(const ProgRecord&) = delete;
+
+  // Binds the locals to the empty list and each atom statement to the statements after it.
+  [[gnu::noinline]] static void bind_all(Value args) {
+    Value locals = car(args);
+    if (locals != g_nil) {  // (prog nil ...) has no locals
+      for (Value p = locals; p != kEmpty; p = cdr(p)) {
+        poll_break();
+        Value local = is_list_cell(p) ? car(p) : kEmpty;
+        if (!is_atom(local)) report_bad_local();
+        bind(local, kEmpty);
+      }
+    }
+    for (Value p = cdr(args); is_list_cell(p); p = cdr(p)) {
+      poll_break();
+      if (is_atom(car(p))) bind(car(p), cdr(p));
+    }
+  }
+
+  // Removes one binding of every atom recorded, when the prog ends normally.
+  [[gnu::noinline]] static void unbind_all() {
+    for (std::size_t i = g_prog_frame + 1; i < g_prog_bound.size(); ++i) pop_binding(g_prog_bound[i]);
+  }
+
+ private:
+  static void bind(Value atom, Value value) {
+    push_binding(atom, value);
+    g_prog_bound.push_back(atom);
+  }
+};
+
+}  // namespace
+
 // (prog (local ...) statement ...)
 Value builtin_prog(Value args) {
   if (!is_list_cell(args)) builtin_error("prog");
   Value pc = kEmpty;
   Root2 roots(args, pc);
-  Value locals = car(args);
-  bind_locals(locals);
-  Value statements = cdr(args);
-  for (Value p = statements; is_list_cell(p); p = cdr(p)) {
-    poll_break();
-    if (is_atom(car(p))) push_binding(car(p), cdr(p));
-  }
+  ProgRecord record;
+  ProgRecord::bind_all(args);
   Value result = g_nil;
-  for (pc = statements; is_list_cell(pc);) {
+  for (pc = cdr(args); is_list_cell(pc);) {
     poll_break();
     Value s = car(pc);
     if (is_atom(s)) {
@@ -101,9 +155,7 @@ Value builtin_prog(Value args) {
     }
     pc = is_marker(v, g_go_marker) ? first_of(cdr(v)) : cdr(pc);
   }
-  unbind_params(locals == g_nil ? kEmpty : locals);
-  for (Value p = statements; is_list_cell(p); p = cdr(p))
-    if (is_atom(car(p))) pop_binding(car(p));
+  ProgRecord::unbind_all();
   return result;
 }
 

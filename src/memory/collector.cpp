@@ -1,13 +1,14 @@
 // The collector: marks from the MarkStack, the HoldStack and every atom with a binding, a
 // property list or a function binding, then sweeps alpha space; cons space is swept by the
-// allocator as it goes (memory.h). Marking uses an explicit worklist outside the collected
-// regions, so it needs no machine stack. Between collections the only mark bits set are those
-// of live cells the allocator has not reached yet.
+// allocator as it goes (memory.h). Marking needs neither the machine stack nor memory of its
+// own: a fixed worklist serves the common case, and a value met while it is full is marked by
+// pointer reversal. Between collections the only mark bits set are those of live cells the
+// allocator has not reached yet, and no object carries a reversal step.
 #include "memory/collector.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "atoms/atoms.h"
 #include "memory/control.h"
@@ -19,44 +20,160 @@ namespace lisp {
 
 namespace {
 
-std::vector<Value> g_worklist;
-std::vector<Value> g_owners;
+Value g_worklist[kMarkWorklistSize];
+int g_work_top = 0;
 std::int64_t g_marked_cells = 0;
 
-inline void push_mark(Value v) {
-  if (v != kEmpty && !has_flag(v, kMarkBit)) g_worklist.push_back(v);
+// A heap block's objects take at least three bytes each, so this many owners fill any run.
+Value g_owners[kBlockSize / 3 + 1];
+
+inline void set_mark(Value v, std::uint16_t h) {
+  set_header(v, h | kMarkBit);
+  if ((h & kTagMask) != 0) ++g_marked_cells;
 }
 
+// Pointer reversal. While an object is on the path from the value being marked down to the
+// object in hand, the field through which marking left it holds the object it was reached
+// from instead of its own value, and the step bits of its header say which field that is:
+// step 0 is a list's car, a port's file name or an atom's bindings, step 1 a list's cdr or an
+// atom's plist, step 2 the function of a user function or macro.
+
+// Byte offset in the object with header h of the field followed at the given step, or 0 when
+// the object has no such field.
+inline std::uint32_t field_offset(std::uint16_t h, unsigned step) {
+  switch (static_cast<TypeTag>(h >> kTagShift)) {
+    case TagList:
+      return step == 0 ? offsetof(Cell, car) : step == 1 ? offsetof(Cell, cdr) : 0;
+    case TagPort:
+      return step == 0 ? offsetof(PortCell, file_name) : 0;
+    case TagAtom:
+      if (step == 0) return offsetof(AtomRecord, bindings);
+      if (step == 1) return offsetof(AtomRecord, plist);
+      if (step == 2 && (((h & kKindMask) >> kKindShift) & 5) == 5) return offsetof(AtomRecord, function);
+      return 0;
+    case TagFloat:
+      break;
+  }
+  return 0;
+}
+
+inline Value load_field(Value v, std::uint32_t offset) {
+  Value x;
+  std::memcpy(&x, g_arena + v + offset, sizeof x);
+  return x;
+}
+
+inline void store_field(Value v, std::uint32_t offset, Value x) {
+  std::memcpy(g_arena + v + offset, &x, sizeof x);
+}
+
+// The first step from `step` on whose field holds an object not yet marked, or -1.
+int next_unmarked_field(Value v, unsigned step) {
+  std::uint16_t h = header_of(v);
+  for (std::uint32_t off; (off = field_offset(h, step)) != 0; ++step) {
+    Value x = load_field(v, off);
+    if (x != kEmpty && !has_flag(x, kMarkBit)) return static_cast<int>(step);
+  }
+  return -1;
+}
+
+// Marks v, unmarked, and everything unmarked reachable from it, in time proportional to what
+// it marks and without any memory beyond the objects themselves.
+[[gnu::noinline]] void mark_by_reversal(Value v) {
+  Value back = kEmpty;  // the object the one in hand was reached from; none for v
+  set_mark(v, header_of(v));
+  int step = next_unmarked_field(v, 0);
+  for (;;) {
+    if (step >= 0) {
+      std::uint16_t h = header_of(v);
+      std::uint32_t off = field_offset(h, static_cast<unsigned>(step));
+      Value child = load_field(v, off);
+      store_field(v, off, back);
+      set_header(v, static_cast<std::uint16_t>((h & ~kMarkStepMask) | (step << kMarkStepShift)));
+      back = v;
+      v = child;
+      set_mark(v, header_of(v));
+      step = next_unmarked_field(v, 0);
+    } else {
+      if (back == kEmpty) return;
+      Value parent = back;
+      std::uint16_t h = header_of(parent);
+      unsigned parent_step = (h & kMarkStepMask) >> kMarkStepShift;
+      std::uint32_t off = field_offset(h, parent_step);
+      back = load_field(parent, off);
+      store_field(parent, off, v);
+      set_header(parent, static_cast<std::uint16_t>(h & ~kMarkStepMask));
+      v = parent;
+      step = next_unmarked_field(v, parent_step + 1);
+    }
+  }
+}
+
+// Puts a root on the worklist, or marks it at once when the worklist is full.
+void push_mark(Value v) {
+  if (v != kEmpty && !has_flag(v, kMarkBit)) {
+    if (g_work_top < kMarkWorklistSize) [[likely]]
+      g_worklist[g_work_top++] = v;
+    else
+      mark_by_reversal(v);
+  }
+}
+
+// Marks everything reachable from what the worklist holds. The worklist's top, the arena and
+// the count stay in locals: the stores of mark bits may alias anything, and would otherwise
+// send them back to memory at every step.
 void drain_worklist() {
-  while (!g_worklist.empty()) {
-    Value v = g_worklist.back();
-    g_worklist.pop_back();
-    std::uint16_t h = header_of(v);
+  std::uint8_t* const arena = g_arena;
+  Value* const full = g_worklist + kMarkWorklistSize;
+  Value* top = g_worklist + g_work_top;
+  std::int64_t marked = 0;
+  const auto field = [arena](Value v, std::uint32_t offset) {
+    Value x;
+    std::memcpy(&x, arena + v + offset, sizeof x);
+    return x;
+  };
+  const auto push = [&](Value v) {
+    if (v == kEmpty) return;
+    std::uint16_t h;
+    std::memcpy(&h, arena + v, sizeof h);
+    if (h & kMarkBit) return;
+    if (top != full) [[likely]] {
+      *top++ = v;
+      return;
+    }
+    g_marked_cells += marked;
+    marked = 0;
+    mark_by_reversal(v);
+  };
+  while (top != g_worklist) {
+    Value v = *--top;
+    std::uint16_t h;
+    std::memcpy(&h, arena + v, sizeof h);
     if (h & kMarkBit) continue;
-    set_header(v, h | kMarkBit);
-    const TypeTag tag = static_cast<TypeTag>(h >> kTagShift);
-    if (tag != TagAtom) ++g_marked_cells;
-    switch (tag) {
-      case TagList: {
-        Cell* c = cell_at(v);
-        push_mark(c->cdr);
-        push_mark(c->car);
+    const std::uint16_t marked_header = h | kMarkBit;
+    std::memcpy(arena + v, &marked_header, sizeof h);
+    switch (static_cast<TypeTag>(h >> kTagShift)) {
+      case TagList:
+        ++marked;
+        push(field(v, offsetof(Cell, cdr)));
+        push(field(v, offsetof(Cell, car)));
         break;
-      }
-      case TagAtom: {
-        AtomRecord* a = atom_at(v);
-        if ((((h & kKindMask) >> kKindShift) & 5) == 5) push_mark(a->function);
-        push_mark(a->plist);
-        push_mark(a->bindings);
+      case TagAtom:
+        if ((((h & kKindMask) >> kKindShift) & 5) == 5) push(field(v, offsetof(AtomRecord, function)));
+        push(field(v, offsetof(AtomRecord, plist)));
+        push(field(v, offsetof(AtomRecord, bindings)));
         break;
-      }
       case TagPort:
-        push_mark(port_at(v)->file_name);
+        ++marked;
+        push(field(v, offsetof(PortCell, file_name)));
         break;
       case TagFloat:
+        ++marked;
         break;
     }
   }
+  g_work_top = static_cast<int>(top - g_worklist);
+  g_marked_cells += marked;
 }
 
 void mark_table_atoms() {
@@ -140,7 +257,6 @@ void collect() {
   verify_reachable_heap("before a collection", FreeCells::Walk);
 #endif
   finish_cons_sweep();
-  g_worklist.reserve(1024);
   g_marked_cells = 0;
   for (int i = 0; i < g_mark_top; ++i) mark_root(*g_mark_stack[i]);
   hold_mark();
@@ -170,13 +286,13 @@ void compact_heap_block(int block) {
     std::uint32_t d = src - dst;
     // Find every owner first, then move them all: a lookup must never compare against a
     // name whose atom already points at its new place before the bytes are there.
-    g_owners.clear();
+    int owners = 0;
     for (std::uint32_t o = src; o < end_of_run; o += heap_object_total(o)) {
       Value atom = lookup_atom(arena_chars(o + 2));
       if (atom == kEmpty) fatal_exit("Lisp - bad relocation, no atom holds this space\n");
-      g_owners.push_back(atom);
+      g_owners[owners++] = atom;
     }
-    for (Value atom : g_owners) atom_at(atom)->print_name -= d;
+    for (int i = 0; i < owners; ++i) atom_at(g_owners[i])->print_name -= d;
     std::uint32_t len = end_of_run - src;
     std::memmove(g_arena + dst, g_arena + src, len);
     dst += len;

@@ -21,6 +21,14 @@ void compact_heap_block(int block);
 long usage_percent(int region);
 void print_gc_statistics();
 
+// Entries of the marking worklist; what does not fit is marked by pointer reversal instead.
+// The stress mode keeps it small, so that its collections take that way all the time.
+#if LISP86_GC_STRESS
+inline constexpr int kMarkWorklistSize = 16;
+#else
+inline constexpr int kMarkWorklistSize = 16384;
+#endif
+
 // Marks a value and everything reachable from it; only during a collection.
 void mark_root(Value v);
 

@@ -2,6 +2,8 @@
 #include "memory/control.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 namespace lisp {
 
@@ -10,9 +12,11 @@ volatile std::sig_atomic_t break_counter = 0;
 
 void return_to_top_level() { throw TopLevelTransfer{}; }
 
+namespace {
+
 // Files, the console's output and the history are finished first: the display may wait on
 // its server (for a bounded time), and nothing written must hang on that.
-void exit_program(bool restore_display) {
+void run_exit_hooks(bool restore_display) {
   if (g_exit_hooks.close_files) g_exit_hooks.close_files();
   std::fflush(stdout);
   if (g_exit_hooks.close_console) g_exit_hooks.close_console();
@@ -20,8 +24,31 @@ void exit_program(bool restore_display) {
   if (g_exit_hooks.shutdown_display) g_exit_hooks.shutdown_display();
   std::fflush(stdout);
   if (g_exit_hooks.restore_break) g_exit_hooks.restore_break();
+}
+
+// The runtime's new handler. The failed request may come from code that cannot be unwound
+// (a destructor, a callback of a C library, another thread), so the program ends here, after
+// the same clean-up as every other way out. A request that fails during that clean-up ends it
+// at once.
+[[noreturn]] void runtime_memory_exhausted() {
+  static bool ending = false;
+  if (!ending) {
+    ending = true;
+    std::fputs("LISP - system memory exhausted.\n", stdout);
+    run_exit_hooks(false);
+  }
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace
+
+void exit_program(bool restore_display) {
+  run_exit_hooks(restore_display);
   throw ProgramExit{0};
 }
+
+void install_memory_handler() { std::set_new_handler(runtime_memory_exhausted); }
 
 void fatal_exit(const char* message) {
   std::fputs(message, stdout);

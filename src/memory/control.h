@@ -26,6 +26,10 @@ struct ProgramExit {
 // Prints a fatal message (memory exhaustion and the like) and ends the program with status 0.
 [[noreturn]] void fatal_exit(const char* message);
 
+// Makes a request for memory of the C++ runtime that the system cannot meet end the program
+// like the exhaustion of a Lisp region: "LISP - system memory exhausted." and status 0.
+void install_memory_handler();
+
 // Clean-up hooks installed by the top level; empty by default so the core links alone.
 struct ExitHooks {
   void (*close_files)() = nullptr;

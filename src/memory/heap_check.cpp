@@ -212,6 +212,8 @@ const char* reachable_heap_problem(FreeCells how) {
       if (tag == TagAtom) return problem("cell %u, reached from %u, carries the atom tag", v, from);
       if (has_flag(v, kListBit) != (tag == TagList))
         return problem("cell %u, reached from %u, has a list bit that disagrees with its tag", v, from);
+      if (header_of(v) & kMarkStepMask)
+        return problem("cell %u, reached from %u, still carries a marking step", v, from);
       switch (tag) {
         case TagList:
           push(cdr(v), v);
@@ -240,6 +242,8 @@ const char* reachable_heap_problem(FreeCells how) {
         return problem("atom record %u, reached from %u, is on the alpha free list", v, from);
       if (tag_of(v) != TagAtom || has_flag(v, kListBit))
         return problem("atom record %u, reached from %u, has a cell tag", v, from);
+      if (header_of(v) & kMarkStepMask)
+        return problem("atom record %u, reached from %u, still carries a marking step", v, from);
       // A record without a name that is not free is one being made, reached through its maker.
       push(a->plist, v);
       push(a->bindings, v);

@@ -35,6 +35,10 @@ inline constexpr std::uint16_t kGlobalBoundBit = 1u << 5;
 // Set in the header of every list cell beside its tag, so that the commonest type test is a
 // single bit test; no other object has it.
 inline constexpr std::uint16_t kListBit = 1u << 0;
+// Bits 2-1: which field of the object marking by pointer reversal has followed; nonzero only
+// in the middle of a mark phase (collector.cpp).
+inline constexpr std::uint16_t kMarkStepShift = 1;
+inline constexpr std::uint16_t kMarkStepMask = 3u << kMarkStepShift;
 
 // The header of a new cell with the given tag.
 inline constexpr std::uint16_t cell_header(std::uint16_t tag) {

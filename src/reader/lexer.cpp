@@ -83,6 +83,7 @@ namespace {
 struct Scan {
   int kind;
   bool truncated;
+  int length;  // bytes of text, which may hold zero bytes of its own
 };
 
 inline int read_byte(int stream) { return read_char(stream) & 0xFF; }
@@ -119,7 +120,7 @@ Scan scan_token(int stream, char* text) {
     unread_end_blank(stream);
   else
     unread_char(c, stream);
-  return {token, truncated};
+  return {token, truncated, len};
 }
 
 }  // namespace
@@ -145,11 +146,14 @@ int next_token(int stream, char* text) {
       g_paren_depth = 0;
       return TokenClose;
     case TokenBarAtom: {
-      // Drop the opening bar, and the closing bar (or end-of-file byte) when it was kept.
-      std::size_t len = std::strlen(text);
+      // Drop the opening bar, and the closing bar (or end-of-file byte) when it was kept. The
+      // length is the scanner's: a zero byte inside the bars ends the name there, and must
+      // not be taken for the end of the text.
+      int len = scan.length;
       if (!scan.truncated && len > 0) --len;
-      std::memmove(text, text + 1, len > 0 ? len - 1 : 0);
-      text[len > 0 ? len - 1 : 0] = '\0';
+      int name_length = len > 0 ? len - 1 : 0;
+      std::memmove(text, text + 1, static_cast<std::size_t>(name_length));
+      text[name_length] = '\0';
       return TokenAtom;
     }
     case TokenQuote:

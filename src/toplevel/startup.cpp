@@ -158,6 +158,7 @@ void restore_break_handler() {
 }
 
 void run_lisp(int argc, char** argv) {
+  install_memory_handler();
   install_break_handler();
   init_stack_limit();
   g_exit_hooks.close_files = close_all_streams;

@@ -120,6 +120,56 @@ v
 -->done
 -->1
 -->
+### prog unbinds what it bound when a displacing macro rewrote its statements or locals
+# The statement list, and then the list of locals, is itself evaluated as a macro call while
+# the prog runs and is overwritten by the expansion (quote g); the prog must still unbind the
+# label m (then the local m), not quote and g, so g keeps its global value.
+@@ in
+(setq g 'global-value)
+(defun m macro (l) (list 'quote 'g))
+(setq s (list 'm '(eval s) '(return 'done)))
+(eval (cons 'prog (cons nil s)))
+s
+g
+m
+(setq v (list 'm))
+(eval (list 'prog v '(eval v) '(return m)))
+v
+g
+m
+@@ out
+-->global-value
+-->m
+-->(m(eval s)(return 'done))
+-->done
+--> 'g
+-->global-value
+-->(macro(l)(list 'quote 'g))
+-->(m)
+-->()
+--> 'g
+-->global-value
+-->(macro(l)(list 'quote 'g))
+-->
+### a prog at the error level unbinds only what it bound itself
+# The nested progs abandoned by the error leave their locals and labels bound; the prog run
+# afterwards removes its own local and label and none of theirs.
+@@ in
+(prog (a) lab1 (prog (b) lab2 (car 5)))
+(prog (c) lab3 (return (list a b lab2)))
+a
+b
+lab2
+c
+@@ out
+-->--- error evaluating built in function [car] ---
+er>(()()((car 5)))
+er>()
+er>()
+er>((car 5))
+er>--- unbound atom [c] ---
+--- error evaluating built in function [eval] ---
+er>-->
 ### a go to a label that is not bound
 @@ in
 (prog () (go nowhere))

@@ -97,6 +97,22 @@ b|
 -->t
 -->(a  b)
 -->
+### a zero byte inside a bar name ends the name there
+# Only the characters before the zero byte make the name; the closing bar is still the end
+# of the token, so no character before the zero byte is lost.
+@@ in
+(explode '|abc<NUL>def|)
+'|xyz<NUL>|
+(eq '|abc<NUL>def| 'abc)
+(eq '|<NUL>abc| '||)
+'(|a<NUL>b| c)
+@@ out
+-->(a b c)
+-->xyz
+-->t
+-->t
+-->(a c)
+-->
 ### a bar name left open at end of input is the atom of the characters after the bar
 @@ in
 '|abc

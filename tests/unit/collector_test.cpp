@@ -4,6 +4,8 @@
 #include <pthread.h>
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -602,6 +604,127 @@ TEST_F(LongLists, MarkingAVeryLongListNeedsNoDeepRecursion) {
     for (Value p = list; p != kEmpty; p = c.nest_in_car ? car(p) : cdr(p)) ++length;
     EXPECT_EQ(length, kLength);
     EXPECT_EQ(stray_marks(), 0);
+  }
+}
+
+// A spine deep in the car direction: level i is (level i-1 . (i)), so that marking depth
+// first leaves the cell (i) waiting at every level, and the spine is several times deeper than
+// the worklist. Every kStride levels the spine runs on through a port, whose file name is an
+// atom, and then through that atom's bindings, plist or function in turn, so that the marking
+// of what does not fit the worklist passes through every kind of field.
+struct DeepSpine {
+  static constexpr int kLevels = 3 * kMarkWorklistSize;
+  static constexpr int kStride = kLevels / 12 + 1;
+  static constexpr std::uint32_t kAtomFields[] = {offsetof(AtomRecord, bindings),
+                                                  offsetof(AtomRecord, plist),
+                                                  offsetof(AtomRecord, function)};
+
+  // The atom of the n-th detour, with the spine below it in field n % 3.
+  static Value detour(int n, Value below) {
+    Value atom = intern(("detour-" + std::to_string(n)).c_str());
+    Value port = alloc_cell(TagPort);
+    port_at(port)->file_name = atom;
+    switch (n % 3) {
+      case 0: atom_at(atom)->bindings = cons(below, kEmpty); break;
+      case 1: atom_at(atom)->plist = below; break;
+      case 2: install_function(FnUser, below, nullptr, atom); break;
+    }
+    return port;
+  }
+
+  static Value below_detour(Value port, int n) {
+    AtomRecord* a = atom_at(port_at(port)->file_name);
+    return n % 3 == 0 ? car(a->bindings) : n % 3 == 1 ? a->plist : a->function;
+  }
+
+  // Builds the spine into *top, which must be registered.
+  static void build(Value* top) {
+    Value level = kEmpty;
+    Root r(level);
+    for (int i = 1; i <= kLevels; ++i) {
+      level = cons(make_float(i), kEmpty);
+      *top = cons(*top, level);
+      if (i % kStride == 0) *top = cons(detour(i / kStride, *top), kEmpty);
+    }
+  }
+
+  // Walks the spine from the top, checking every level; returns the number of levels found.
+  static int walk(Value top, const std::function<void(Value)>& visit) {
+    int i = kLevels;
+    for (Value p = top; p != kEmpty; p = car(p), --i) {
+      visit(p);
+      if (i % kStride == 0 && tag_of(car(p)) == TagPort) {
+        visit(car(p));
+        p = below_detour(car(p), i / kStride);
+        visit(p);
+      }
+      if (!is_list_cell(cdr(p)) || !is_float(car(cdr(p))) || float_value(car(cdr(p))) != i)
+        return kLevels - i;
+      visit(cdr(p));
+      visit(car(cdr(p)));
+    }
+    return kLevels - i;
+  }
+};
+
+// Objects that still carry a marking step in their header.
+int stepped_objects() {
+  int n = 0;
+  for_each_cell([&](Value v) { n += (header_of(v) & kMarkStepMask) != 0 ? 1 : 0; });
+  for_each_record([&](Value v) { n += (header_of(v) & kMarkStepMask) != 0 ? 1 : 0; });
+  return n;
+}
+
+TEST_F(LongLists, MarkingFarDeeperThanTheWorklistMarksEverythingAndNothingMore) {
+  const struct {
+    const char* root;
+    bool from_atom;  // the top is an atom's value instead of a registered variable
+  } cases[] = {{"a registered variable", false}, {"the value of an atom", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.root);
+    collect_now();
+    Value top = kEmpty, garbage = kEmpty;
+    Root r_top(top);
+    std::int64_t live = 0;
+    {
+      NoStressCollections quiet;
+      DeepSpine::build(&top);
+      live = g_stats.cells_in_use;
+      Root r_garbage(garbage);
+      // Unreachable cells, which must stay unmarked.
+      for (int i = 0; i < kMarkWorklistSize / 2; ++i) garbage = cons(garbage, cons(kEmpty, kEmpty));
+      garbage = kEmpty;
+      if (c.from_atom) {
+        Value holder = intern("deep-holder");
+        atom_at(holder)->bindings = cons(top, kEmpty);
+        ++live;
+        top = kEmpty;
+      }
+      ASSERT_TRUE(g_in_gc);  // no collection ran meanwhile
+    }
+    ASSERT_NO_FATAL_FAILURE(collect_with_small_stack());
+    EXPECT_EQ(g_stats.cells_in_use, live);
+    if (c.from_atom) top = car(atom_at(lookup_atom("deep-holder"))->bindings);
+    int unmarked = 0;
+    int levels = DeepSpine::walk(top, [&](Value v) {
+      if (!is_atom(v) && is_free_cell(v)) ++unmarked;
+    });
+    EXPECT_EQ(levels, DeepSpine::kLevels);
+    EXPECT_EQ(unmarked, 0);
+    EXPECT_EQ(stepped_objects(), 0);
+    // The next collection starts from clear marks and finds the same.
+    collect_now();
+    EXPECT_EQ(g_stats.cells_in_use, live);
+    EXPECT_EQ(DeepSpine::walk(top, [](Value) {}), DeepSpine::kLevels);
+    if (c.from_atom) atom_at(lookup_atom("deep-holder"))->bindings = kEmpty;
+    top = kEmpty;
+    for (int n = 1; n <= DeepSpine::kLevels / DeepSpine::kStride; ++n) {
+      Value atom = lookup_atom(("detour-" + std::to_string(n)).c_str());
+      ASSERT_NE(atom, kEmpty);
+      atom_at(atom)->bindings = atom_at(atom)->plist = kEmpty;
+      atom_at(atom)->function = 0;
+      set_header(atom, static_cast<std::uint16_t>(header_of(atom) & ~kKindMask));
+    }
   }
 }
 

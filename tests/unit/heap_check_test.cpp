@@ -174,6 +174,12 @@ const Damage kDamages[] = {
        set_header(v, static_cast<std::uint16_t>(header_of(v) & ~kTagMask));
      },
      "carries the atom tag"},
+    {"a reachable cell left with a marking step", kReachableWalk,
+     [](Keep& k) { set_flag(k.add(cons(kEmpty, kEmpty)), 1u << kMarkStepShift); },
+     "still carries a marking step"},
+    {"a reachable atom left with a marking step", kReachableWalk,
+     [](Keep& k) { set_flag(k.sym("stepped"), 2u << kMarkStepShift); },
+     "still carries a marking step"},
 };
 
 TEST_F(HeapCheck, EachDamageIsNamed) {

@@ -1,5 +1,11 @@
 // Unit tests of memory sizing and the three allocators: block geometry, region ranges, the
-// start-up report and its refusals, free-list order, heap block choice and exhaustion.
+// start-up report and its refusals, free-list order, heap block choice and exhaustion, and
+// requests of the C++ runtime that the system refuses.
+#include <unistd.h>
+
+#include <cstdio>
+#include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -382,6 +388,31 @@ TEST_F(Tiny, HeapExhaustionEndsTheProgram) {
   EXPECT_EQ(out, "Lisp - out of heap space\n");
   EXPECT_EQ(created, room / 258);
   EXPECT_EQ(heap_block(0)->free_bytes, room % 258);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A request of the C++ runtime that the system refuses ends the program like the exhaustion of
+// a region: the message, the clean-up of every way out, status 0, and no abort.
+
+[[maybe_unused]] void report_files_closed() { std::fputs("files closed\n", stdout); }
+
+TEST(RuntimeMemory, RefusedRequestEndsTheProgramWithTheMemoryMessage) {
+#if LISP86_ASAN
+  GTEST_SKIP() << "the sanitizers' allocator reports a refused request itself";
+#else
+  EXPECT_EXIT(
+      {
+        // The message goes to standard output; the death test reads standard error.
+        std::fflush(stdout);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        g_exit_hooks.close_files = report_files_closed;
+        install_memory_handler();
+        volatile std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
+        void* p = ::operator new(huge);
+        std::printf("got %p\n", p);
+      },
+      ::testing::ExitedWithCode(0), "LISP - system memory exhausted\\.\nfiles closed\n");
+#endif
 }
 
 }  // namespace
