@@ -16,7 +16,7 @@ void exit_program(bool restore_display) {
   std::fflush(stdout);
   if (g_exit_hooks.close_console) g_exit_hooks.close_console();
   if (g_exit_hooks.close_files) g_exit_hooks.close_files();
-  if (g_exit_hooks.restore_break) g_exit_hooks.restore_break();
+  // The break handler is left in force: a break until the process has ended is only counted.
   throw ProgramExit{0};
 }
 
