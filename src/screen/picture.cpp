@@ -2,6 +2,10 @@
 // Without libpng the build has no pictures and write_picture always fails.
 #include "screen/picture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -39,6 +43,23 @@ bool encode_png(std::FILE* file, int width, int height, png_bytepp rows, png_col
   return true;
 }
 
+// The picture goes only into a regular file, new or emptied: a FIFO or a device is refused
+// (without waiting for a reader), since the picture is a file to keep.
+std::FILE* open_picture_file(const char* path) {
+  int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  int status = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
+      ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
 }  // namespace
 
 bool picture_support() { return true; }
@@ -56,7 +77,7 @@ bool write_picture(const char* path, const EmulatedDisplay& display) {
   for (int i = 0; i < mode.colours; ++i)
     palette[i] = {mode.palette[i].r, mode.palette[i].g, mode.palette[i].b};
 
-  std::FILE* file = std::fopen(path, "wb");
+  std::FILE* file = open_picture_file(path);
   if (file == nullptr) return false;
   bool written = encode_png(file, mode.width, mode.height, rows.data(), palette.data(), mode.colours);
   return std::fclose(file) == 0 && written;
