@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,7 +148,7 @@ bool wait_for(int fd, short events) {
   sigset_t block, during;
   sigemptyset(&block);
   sigaddset(&block, SIGINT);
-  if (sigprocmask(SIG_BLOCK, &block, &during) != 0) return break_counter == 0;
+  if (pthread_sigmask(SIG_BLOCK, &block, &during) != 0) return break_counter == 0;
   sigdelset(&during, SIGINT);
   bool ready = false;
   while (break_counter == 0) {
@@ -157,7 +158,7 @@ bool wait_for(int fd, short events) {
       break;
     }
   }
-  sigprocmask(SIG_UNBLOCK, &block, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &block, nullptr);
   return ready;
 }
 
@@ -231,15 +232,17 @@ int open_flags(const char* mode) {
 // open() that a break can stop; a break before or during the wait is reported as an interrupt.
 int open_descriptor(const char* name, int flags) {
   int fd = -1;
-  int error = 0;
+  bool interrupted = false;
   {
     BreakStopsWaits guard;
-    do {
-      fd = break_counter == 0 ? ::open(name, flags, 0666) : -1;
-      error = break_counter == 0 ? errno : EINTR;
-    } while (fd < 0 && error == EINTR && break_counter == 0);
+    for (;;) {
+      interrupted = break_counter != 0;
+      if (interrupted) break;
+      fd = ::open(name, flags, 0666);
+      if (fd >= 0 || errno != EINTR) break;  // EINTR without a break: another signal
+    }
   }
-  if (fd < 0 && error == EINTR) report_interrupt();
+  if (interrupted) report_interrupt();
   return fd;
 }
 
