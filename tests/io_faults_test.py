@@ -13,6 +13,7 @@ break is sent again and again until the interpreter reports it.
 from __future__ import annotations
 
 import argparse
+import array
 import fcntl
 import os
 import resource
@@ -20,6 +21,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 import unittest
@@ -30,6 +32,8 @@ STARTUP_END = b"Wait.."  # printed and flushed once the break handler is in forc
 INTERRUPTED = b"\n--- Interrupted ---\ner>"
 WAIT_LIMIT = 60.0        # seconds for anything the interpreter is asked to do
 BREAK_INTERVAL = 0.05    # seconds between two breaks while one is waited for
+BREAK_LIMIT = 20.0       # seconds of breaks before a wait counts as one they cannot stop
+F_GETPIPE_SZ = getattr(fcntl, "F_GETPIPE_SZ", 1032)  # Linux; Python has it from 3.10
 
 
 def child_env(**extra: str) -> dict[str, str]:
@@ -88,7 +92,7 @@ class Session:
     def break_until_interrupted(self, what: str) -> None:
         """Presses the break key until the interrupt report is out."""
         start = len(self.out)
-        deadline = time.monotonic() + WAIT_LIMIT
+        deadline = time.monotonic() + BREAK_LIMIT
         while True:
             with self.lock:
                 if INTERRUPTED in self.out[start:]:
@@ -156,8 +160,8 @@ class WorkDir(unittest.TestCase):
         return path
 
     def hold_open(self, path: str) -> None:
-        """Keeps the FIFO open at both ends without ever writing, so that opening it for
-        reading does not wait and reading it does."""
+        """Keeps the FIFO open at both ends without ever reading or writing, so that opening
+        it does not wait, and reading it or filling it does."""
         self.fds.append(os.open(path, os.O_RDWR))
 
 
@@ -175,18 +179,36 @@ class BreakStopsWaitsOnFiles(WorkDir):
             ("load, no writer", "(load 'ff)", False),
             ("read on a port, writer silent", "(read (fileopen 'ff 'r))", True),
             ("readc on a port, writer silent", "(readc (fileopen 'ff 'r))", True),
+            ("printing to a port, reader silent",
+             "(prog (p) (setq p (fileopen 'ff 'w)) l (patom '|0123456789| p) (go l))", True),
         ]
-        for what, expression, writer in cases:
+        for what, expression, held in cases:
             with self.subTest(what):
                 self.tearDown()
                 self.setUp()
                 path = self.fifo("ff")
-                if writer:
+                if held:
                     self.hold_open(path)
                 s = self.session()
                 s.write(expression + "\n")
+                if "printing" in what:
+                    # Only a full FIFO makes the printing wait.
+                    self.wait_until_full(self.fds[-1])
                 s.break_until_interrupted(what)
                 self.check_session_goes_on(s)
+
+    def wait_until_full(self, fd: int) -> None:
+        capacity = fcntl.fcntl(fd, F_GETPIPE_SZ)
+        deadline = time.monotonic() + WAIT_LIMIT
+        while self.bytes_in(fd) < capacity:
+            self.assertLess(time.monotonic(), deadline, "the FIFO never filled")
+            time.sleep(0.01)
+
+    @staticmethod
+    def bytes_in(fd: int) -> int:
+        count = array.array("i", [0])
+        fcntl.ioctl(fd, termios.FIONREAD, count)
+        return count[0]
 
     def test_break_stops_a_command_line_file_that_is_a_fifo(self) -> None:
         self.fifo("ff")
