@@ -168,6 +168,12 @@ class WorkDir(unittest.TestCase):
 class BreakStopsWaitsOnFiles(WorkDir):
     def check_session_goes_on(self, s: Session) -> None:
         s.write("(car '(alive))\n")
+        s.wait_for(lambda: s.out.endswith(b"alive\ner>"), "the session to go on")
+        # With the other end closed, the data still buffered for a full FIFO cannot hold up
+        # the end of the program.
+        for fd in self.fds:
+            os.close(fd)
+        self.fds.clear()
         status, out, err = s.finish()
         self.assertEqual(status, 0)
         self.assertTrue(out.endswith(INTERRUPTED + b"alive\ner>-->"), out[-200:])
