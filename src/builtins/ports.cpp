@@ -27,11 +27,6 @@ int open_port_stream(Value port, const char* name) {
 // The end-of-file value of (read port [eof]) and (readc port [eof]).
 Value eof_value(Value args) { return is_list_cell(cdr(args)) ? car(cdr(args)) : g_nil; }
 
-// The reader leaves code 255 in the pushback slot when end of file ended a token (and a
-// blank when it ended the input, which read_input_char reports as end of file); readc takes
-// both, like the end of the stream itself, as end of file.
-bool is_end_of_file(int c) { return c < 0 || c == 255; }
-
 Value character_atom(int c) {
   char name[2] = {static_cast<char>(c), '\0'};
   return intern(name);
@@ -42,6 +37,7 @@ Value print_with(Value args, bool escape, const char* name) {
   int s = kStdout;
   if (is_list_cell(cdr(args))) s = open_port_stream(car(cdr(args)), name);
   print_value(s, car(args), escape, kEmpty);
+  if (s == kStdout) check_standard_output();
   return car(args);
 }
 
@@ -81,14 +77,17 @@ Value builtin_read(Value args) {
 }
 
 // (readc [port [eof]])
+// Only the end of the stream is end of file: a byte 255 is the character 255. The mark that
+// read leaves in the pushback slot at the end of the input (a blank, or the end-of-file code)
+// is taken as the end too, since it is no character of the input.
 Value builtin_readc(Value args) {
   if (!is_list_cell(args)) {
     int c = read_input_char(kStdin);
-    return is_end_of_file(c) ? g_nil : character_atom(c);
+    return c < 0 ? g_nil : character_atom(c);
   }
   int s = open_port_stream(car(args), "readc");
   int c = read_input_char(s);
-  return is_end_of_file(c) ? eof_value(args) : character_atom(c);
+  return c < 0 ? eof_value(args) : character_atom(c);
 }
 
 // (print value [port])

@@ -23,7 +23,7 @@ void run_exit_hooks(bool restore_display) {
   if (restore_display && g_exit_hooks.restore_display) g_exit_hooks.restore_display();
   if (g_exit_hooks.shutdown_display) g_exit_hooks.shutdown_display();
   std::fflush(stdout);
-  if (g_exit_hooks.restore_break) g_exit_hooks.restore_break();
+  // The break handler is left in force: a break until the process has ended is only counted.
 }
 
 // The runtime's new handler. The failed request may come from code that cannot be unwound

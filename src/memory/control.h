@@ -19,8 +19,9 @@ struct ProgramExit {
 
 [[noreturn]] void return_to_top_level();
 
-// The one way out of the program: closes files, restores the break handler and the display
-// (when asked), then unwinds to the entry point, which returns the status.
+// The one way out of the program: closes files and restores the display (when asked), then
+// unwinds to the entry point, which returns the status. The break handler stays installed
+// until the process has ended, so a break during the clean-up cannot kill it.
 [[noreturn]] void exit_program(bool restore_display);
 
 // Prints a fatal message (memory exhaustion and the like) and ends the program with status 0.
@@ -33,7 +34,6 @@ void install_memory_handler();
 // Clean-up hooks installed by the top level; empty by default so the core links alone.
 struct ExitHooks {
   void (*close_files)() = nullptr;
-  void (*restore_break)() = nullptr;
   void (*restore_display)() = nullptr;
   void (*shutdown_display)() = nullptr;  // on every way out: picture, window, terminal
   void (*close_console)() = nullptr;  // the line editor: saves its history

@@ -14,7 +14,9 @@ inline constexpr int kStdout = 1;
 inline constexpr int kStderr = 2;
 
 // Opens a file by name with a mode of r, w or a, optionally followed by +; returns the stream
-// number, or -1 when the mode is not one of these, the table is full or the open fails.
+// number, or -1 when the mode is not one of these, the table is full, the name is a directory
+// or the open fails. A break while the open waits (a FIFO with no one at its other end) is
+// reported as an interrupt; so is a break while a read from a FIFO or device waits.
 int open_stream(const char* name, const char* mode);
 // Opens the size bytes at data as a stream of the table, like a file holding them, with a
 // mode of r or w (writing stops at the end of the bytes and adds a zero byte when there is
@@ -25,9 +27,13 @@ void close_stream(int s);
 bool stream_is_open(int s);
 std::FILE* stream_file(int s);
 // A handle that names one opening of a stream, so that a port cannot reach a later stream
-// that reuses its table entry.
+// that reuses its table entry. However many files are opened, a handle of a closed opening
+// never resolves again.
 std::uint32_t stream_handle(int s);
 int stream_of_handle(std::uint32_t handle);  // -1 when that opening has been closed
+// For tests: the generation that every entry's next opening follows (the handles of an entry
+// start again from 1 after 2^27 - 1 openings of it).
+void set_stream_generations(std::uint32_t generation);
 void close_all_streams();
 // Closes every file and forgets all console input and every pushback, as before a first run;
 // the console source and wait hook stay as they are.
@@ -44,6 +50,9 @@ int read_input_char(int s);
 
 // The console: standard input, read through a source that flushes standard output first.
 void reset_console_input();
+// Ends the program, as at the end of console input, once standard output is gone (a pipe
+// whose reader has left, a terminal that hung up); other output errors are not examined.
+void check_standard_output();
 // Replaces how console lines are obtained (for the line editor); returns bytes read, 0 at end.
 using ConsoleSource = long (*)(char* buffer, long size);
 void set_console_source(ConsoleSource source);

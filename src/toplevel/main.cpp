@@ -3,6 +3,7 @@
 #include "toplevel/startup.h"
 
 int main(int argc, char** argv) {
+  lisp::open_missing_standard_descriptors();
   try {
     lisp::run_lisp(argc, argv);
   } catch (const lisp::ProgramExit& exit) {

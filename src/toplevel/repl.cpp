@@ -42,8 +42,13 @@ void read_eval_print(int stream, bool interactive, bool stats, const char* promp
     if (stream == kStdin) break_counter = 0;
     Value value = eval(expression);
     if (interactive) {
+      // A break that came after the last evaluation step (while read or readc waited for the
+      // console, say) is forgotten like one typed while the expression was entered; one
+      // pressed while the value is printed stops the printing.
+      if (stream == kStdin) break_counter = 0;
       print_value(kStdout, value, true, kEmpty);
       std::fputc('\n', stdout);
+      check_standard_output();
     }
     if (g_mark_top != 0) {
       std::fputs("--- Internal: Bad Mark Stack Top (missing pop?) ---\n", stdout);

@@ -2,6 +2,10 @@
 // command-line files and then the console levels.
 #include "toplevel/startup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -157,12 +161,28 @@ void restore_break_handler() {
   g_break_installed = false;
 }
 
+void open_missing_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+}
+
+void ignore_output_signals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
 void run_lisp(int argc, char** argv) {
   install_memory_handler();
   install_break_handler();
+  ignore_output_signals();
   init_stack_limit();
   g_exit_hooks.close_files = close_all_streams;
-  g_exit_hooks.restore_break = restore_break_handler;
   g_exit_hooks.restore_display = restore_text_mode;
   g_exit_hooks.shutdown_display = shutdown_display;
   start_display();

@@ -19,7 +19,6 @@ class RecordedHooks {
   RecordedHooks() : saved_(g_exit_hooks) {
     g_calls.clear();
     g_exit_hooks.close_files = [] { g_calls.push_back("close_files"); };
-    g_exit_hooks.restore_break = [] { g_calls.push_back("restore_break"); };
     g_exit_hooks.restore_display = [] { g_calls.push_back("restore_display"); };
     g_exit_hooks.shutdown_display = [] { g_calls.push_back("shutdown_display"); };
     g_exit_hooks.close_console = [] { g_calls.push_back("close_console"); };
@@ -62,8 +61,8 @@ TEST(ExitProgram, FinishesFilesAndConsoleBeforeTheDisplay) {
     }
     SCOPED_TRACE(calls_text());
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(g_calls.size(), 3 + c.display_hooks.size());
-    for (const char* hook : {"close_files", "close_console", "restore_break"})
+    EXPECT_EQ(g_calls.size(), 2 + c.display_hooks.size());
+    for (const char* hook : {"close_files", "close_console"})
       EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), hook), 1) << hook;
     EXPECT_EQ(position("restore_display") >= 0, c.restore_display);
     std::ptrdiff_t previous = -1;
