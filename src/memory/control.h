@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdio>
 
 namespace lisp {
 
@@ -19,12 +20,27 @@ struct ProgramExit {
 
 [[noreturn]] void return_to_top_level();
 
+// Set by `lisp86 --script`: the program runs without the console dialogue, its error and
+// fatal messages go to standard error, and its exit status tells how it ended.
+extern bool g_script_mode;
+inline constexpr int kStatusError = 1;      // script mode: an error ended the program
+inline constexpr int kStatusFatal = 2;      // script mode: memory ran out
+inline constexpr int kStatusInterrupt = 130;  // script mode: the break key ended it
+
+// Where messages are printed: standard output in a console session, standard error in script
+// mode. message_stream is the same as an entry of the stream table, for print_value.
+inline std::FILE* message_file() { return g_script_mode ? stderr : stdout; }
+inline int message_stream() { return g_script_mode ? 2 : 1; }
+
 // The one way out of the program: closes files, restores the break handler and the display
 // (when asked), then unwinds to the entry point, which returns the status.
-[[noreturn]] void exit_program(bool restore_display);
+[[noreturn]] void exit_program(bool restore_display, int status = 0);
 
-// Prints a fatal message (memory exhaustion and the like) and ends the program with status 0.
+// Prints a fatal message (memory exhaustion and the like) and ends the program with status 0
+// (kStatusFatal in script mode).
 [[noreturn]] void fatal_exit(const char* message);
+// Ends the program after a fatal message that the caller printed itself.
+[[noreturn]] void fatal_end();
 
 // Clean-up hooks installed by the top level; empty by default so the core links alone.
 struct ExitHooks {

@@ -21,6 +21,9 @@ struct StreamEntry {
 
 StreamEntry g_streams[kStreamTableSize];
 std::uint8_t g_pushback[kStreamTableSize];
+// The line each file stream's next character is on, counting from 1; a newline given back to
+// the pushback slot is taken off the count again.
+long g_line[kStreamTableSize];
 bool g_end_blank[kStreamTableSize];
 std::uint32_t g_next_serial = 1;
 
@@ -89,6 +92,7 @@ int enter_stream(int s, std::FILE* f) {
   if (f == nullptr) return -1;
   g_streams[s] = {f, g_next_serial++, true};
   g_pushback[s] = 0;
+  g_line[s] = 1;
   return s;
 }
 
@@ -158,15 +162,41 @@ int read_char(int s) {
     int c = g_pushback[s];
     g_pushback[s] = 0;
     g_end_blank[s] = false;
+    if (c == '\n') ++g_line[s];
     return c;
   }
   if (s == kStdin) return console_getc();
-  return std::getc(g_streams[s].file);
+  int c = std::getc(g_streams[s].file);
+  if (c == '\n') ++g_line[s];
+  return c;
 }
 
 void unread_char(int c, int s) {
   g_pushback[s] = static_cast<std::uint8_t>(c);
   g_end_blank[s] = false;
+  if (c == '\n') --g_line[s];
+}
+
+long stream_line(int s) { return g_line[s]; }
+
+void skip_script_line(int s) {
+  std::FILE* f = g_streams[s].file;
+  int c = std::getc(f);
+  if (c != '#') {
+    if (c != EOF) std::ungetc(c, f);
+    return;
+  }
+  int d = std::getc(f);
+  if (d != '!') {
+    // Not a "#!" line: both characters are read again, the first from the pushback slot.
+    if (d != EOF) std::ungetc(d, f);
+    g_pushback[s] = '#';
+    g_end_blank[s] = false;
+    return;
+  }
+  do c = std::getc(f);
+  while (c != '\n' && c != EOF);
+  if (c == '\n') ++g_line[s];
 }
 
 void unread_end_blank(int s) {
