@@ -28,8 +28,13 @@ inline constexpr int kStatusFatal = 2;      // script mode: memory ran out
 inline constexpr int kStatusInterrupt = 130;  // script mode: the break key ended it
 
 // Where messages are printed: standard output in a console session, standard error in script
-// mode. message_stream is the same as an entry of the stream table, for print_value.
-inline std::FILE* message_file() { return g_script_mode ? stderr : stdout; }
+// mode, where what the program printed is flushed first so that the two keep their order on a
+// shared terminal or file. message_stream is the same as an entry of the stream table.
+inline std::FILE* message_file() {
+  if (!g_script_mode) return stdout;
+  std::fflush(stdout);
+  return stderr;
+}
 inline int message_stream() { return g_script_mode ? 2 : 1; }
 
 // The one way out of the program: closes files, restores the break handler and the display
