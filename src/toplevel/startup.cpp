@@ -2,6 +2,8 @@
 // command-line files and then the console levels.
 #include "toplevel/startup.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -178,6 +180,23 @@ void run_command_line(const Options& o, char** argv) {
   }
 }
 
+// The start-up file of an interactive session: LISP%INIT names it (0 or empty: none), else
+// ~/.lisp86rc. It is read only when standard input is a terminal, so piped sessions and
+// scripts never depend on it; a file that does not exist is no error.
+void read_init_file() {
+  if (::isatty(STDIN_FILENO) != 1) return;
+  std::string path;
+  if (const char* setting = std::getenv("LISP%INIT"); setting != nullptr)
+    path = setting;
+  else if (const char* alt = std::getenv("LISP_INIT"); alt != nullptr)
+    path = alt;
+  else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    path = std::string(home) + "/.lisp86rc";
+  if (path.empty() || path == "0") return;
+  int s = open_stream(path.c_str(), "r");
+  if (s >= 0) read_command_file(s, path.c_str());
+}
+
 // The value of a script's word: the number it reads as, when the whole word is one number
 // token, or else the atom whose print name is the word.
 Value script_word(const char* word) {
@@ -317,6 +336,7 @@ void run_lisp(int argc, char** argv) {
   start_line_editor();
   bool failed = false;
   try {
+    read_init_file();
     run_command_line(options, argv);
   } catch (const TopLevelTransfer&) {
     failed = true;
