@@ -29,8 +29,9 @@ lines are not shown (a block with "$ " shows whatever lisp86 prints first, so on
 the collector stress mode runs (memory figures differ there), and "status=N" expects the exit
 status N instead of 0.
 
-Each program examples/NAME.l runs as `lisp86 NAME.l` with empty standard input, in an empty
-working directory; its output after the start-up lines must equal examples/NAME.out. A program
+Each program examples/NAME.l runs as `lisp86 --script NAME.l` with empty standard input, in an
+empty working directory; its output must equal examples/NAME.out, with nothing on standard
+error and status 0, so that `lisp86 --script NAME.l | diff - NAME.out` checks it too. A program
 with a picture beside it (examples/drawing.png) must leave that picture, pixel for pixel, in
 the file that LISP_SCREEN names.
 
@@ -572,7 +573,7 @@ def check_examples(binary: str, have_png: bool, stress: bool) -> tuple[int, list
             picture = Path(work) / "picture.png"
             env = child_environment(work, {"LISP_SCREEN": str(picture)})
             try:
-                run = subprocess.run([binary, str(program)], stdin=subprocess.DEVNULL,
+                run = subprocess.run([binary, "--script", str(program)], stdin=subprocess.DEVNULL,
                                      capture_output=True, cwd=work, env=env,
                                      timeout=60 * (10 if stress else 1))
             except subprocess.TimeoutExpired:
@@ -580,10 +581,9 @@ def check_examples(binary: str, have_png: bool, stress: bool) -> tuple[int, list
                 continue
             if run.returncode != 0:
                 failures.append(f"{where}: exit status {run.returncode}")
-            if not run.stdout.startswith(DEFAULT_STARTUP):
-                failures.append(f"{where}: the start-up lines are not the usual ones")
-                continue
-            actual = run.stdout[len(DEFAULT_STARTUP):].decode("utf-8", "surrogateescape")
+            if run.stderr:
+                failures.append(f"{where}: wrote on stderr: {run.stderr[:500]!r}")
+            actual = run.stdout.decode("utf-8", "surrogateescape")
             expected = expected_file.read_text(encoding="utf-8")
             if actual != expected:
                 failures.append(f"{where}: output differs from {expected_file.name}\n"
