@@ -24,11 +24,14 @@ signal. When the block is used up, end of input is typed until lisp86 ends; what
 meanwhile may only be prompts, and its exit status must be 0. A block whose first line starts
 with "$ " shows the command that starts lisp86 (variables NAME=value, then lisp86 and its
 words) and the start-up lines; in other blocks lisp86 starts with no words and the start-up
-lines are not shown. Extra words after "lisp86-session" in the fence: "no-stress" leaves the
-block out when the collector stress mode runs (memory figures differ there).
+lines are not shown (a block with "$ " shows whatever lisp86 prints first, so one with
+--script shows no start-up lines). Extra words after "lisp86-session" in the fence: "no-stress" leaves the block out when
+the collector stress mode runs (memory figures differ there), and "status=N" expects the exit
+status N instead of 0.
 
-Each program examples/NAME.l runs as `lisp86 NAME.l` with empty standard input, in an empty
-working directory; its output after the start-up lines must equal examples/NAME.out. A program
+Each program examples/NAME.l runs as `lisp86 --script NAME.l` with empty standard input, in an
+empty working directory; its output must equal examples/NAME.out, with nothing on standard
+error and status 0, so that `lisp86 --script NAME.l | diff - NAME.out` checks it too. A program
 with a picture beside it (examples/drawing.png) must leave that picture, pixel for pixel, in
 the file that LISP_SCREEN names.
 
@@ -270,7 +273,7 @@ def command_of(first_line: str) -> tuple[dict[str, str], list[str]]:
 
 
 def run_session(binary: str, text: str, files: dict[str, str], scale: float,
-                typed: list[str] | None = None) -> Outcome:
+                typed: list[str] | None = None, expected_status: int = 0) -> Outcome:
     """Runs one session. With `typed` None the block text drives it (see the module's
     description); otherwise the given lines are typed in turn, for writing new examples."""
     settings: dict[str, str] = {}
@@ -356,8 +359,8 @@ def run_session(binary: str, text: str, files: dict[str, str], scale: float,
     shown = screen.text()
     if typed is None and shown.removesuffix("\n") != text:
         problems.append("the screen differs from the block")
-    elif status != 0:
-        problems.append(f"exit status {status}, not 0")
+    elif status != expected_status:
+        problems.append(f"exit status {status}, not {expected_status}")
     if PROMPTS.fullmatch(trailing) is None:
         problems.append(f"after the block, end of input gave more than prompts: {trailing!r}")
     return Outcome(shown, status, problems)
@@ -386,7 +389,9 @@ def check_manual(binary: str, manual: Path, stress: bool) -> tuple[int, list[str
         count += 1
         where = f"{shown}:{block.line}"
         try:
-            outcome = run_session(binary, block.text, files, 10.0 if stress else 1.0)
+            statuses = [int(w[7:]) for w in block.words if re.fullmatch(r"status=\d+", w)]
+            outcome = run_session(binary, block.text, files, 10.0 if stress else 1.0,
+                                  expected_status=statuses[0] if statuses else 0)
         except ValueError as err:
             failures.append(f"{where}: {err}")
             continue
@@ -568,7 +573,7 @@ def check_examples(binary: str, have_png: bool, stress: bool) -> tuple[int, list
             picture = Path(work) / "picture.png"
             env = child_environment(work, {"LISP_SCREEN": str(picture)})
             try:
-                run = subprocess.run([binary, str(program)], stdin=subprocess.DEVNULL,
+                run = subprocess.run([binary, "--script", str(program)], stdin=subprocess.DEVNULL,
                                      capture_output=True, cwd=work, env=env,
                                      timeout=60 * (10 if stress else 1))
             except subprocess.TimeoutExpired:
@@ -576,10 +581,9 @@ def check_examples(binary: str, have_png: bool, stress: bool) -> tuple[int, list
                 continue
             if run.returncode != 0:
                 failures.append(f"{where}: exit status {run.returncode}")
-            if not run.stdout.startswith(DEFAULT_STARTUP):
-                failures.append(f"{where}: the start-up lines are not the usual ones")
-                continue
-            actual = run.stdout[len(DEFAULT_STARTUP):].decode("utf-8", "surrogateescape")
+            if run.stderr:
+                failures.append(f"{where}: wrote on stderr: {run.stderr[:500]!r}")
+            actual = run.stdout.decode("utf-8", "surrogateescape")
             expected = expected_file.read_text(encoding="utf-8")
             if actual != expected:
                 failures.append(f"{where}: output differs from {expected_file.name}\n"

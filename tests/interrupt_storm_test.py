@@ -200,6 +200,8 @@ class InterruptTests(unittest.TestCase):
         status, out, err = s.finish()
 
         self.assertEqual(status, 0, note)
+        # Breaks that stop the loaded file say where it was; nothing else reaches stderr.
+        err = re.sub(rb"(?m)^loaded\.l:\d+: error in the form that starts here\n", b"", err)
         self.assertEqual(err, b"", note)
         text = out.decode("latin-1")
         for bad in ("error", "Internal", "OverFlow", "Syntax", "exhausted"):

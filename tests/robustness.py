@@ -21,6 +21,7 @@ import concurrent.futures
 import dataclasses
 import os
 import random
+import re
 import resource
 import subprocess
 import sys
@@ -32,6 +33,8 @@ sys.path.insert(0, str(HERE))
 import run_transcripts  # noqa: E402  (our transcript parser, for the inputs of the .t files)
 
 BANNER = b"lisp86 version 0.1\n"
+# The one kind of line lisp86 writes on stderr on its own: where an error in a file happened.
+LOCATION_LINE = re.compile(rb"^[^\n]*:\d+: error in the form that starts here\n", re.MULTILINE)
 TIMEOUT = 30.0
 STRESS_TIMEOUT = 120.0
 
@@ -236,8 +239,9 @@ def run_job(binary: str, job: Job, timeout: float) -> str | None:
         return f"killed by signal {-proc.returncode}"
     if proc.returncode != 0:
         return f"exit status {proc.returncode}"
-    if proc.stderr:
-        return "wrote on stderr: " + proc.stderr[:2000].decode("utf-8", "replace")
+    stderr = LOCATION_LINE.sub(b"", proc.stderr)
+    if stderr:
+        return "wrote on stderr: " + stderr[:2000].decode("utf-8", "replace")
     if b"Internal" in proc.stdout:
         line = proc.stdout[proc.stdout.find(b"Internal") - 4:][:120]
         return "printed an internal error: " + line.decode("utf-8", "replace")

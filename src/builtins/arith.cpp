@@ -8,6 +8,7 @@
 #include "atoms/atoms.h"
 #include "builtins/args.h"
 #include "builtins/numbers.h"
+#include "memory/control.h"
 #include "memory/roots.h"
 #include "toplevel/repl.h"
 
@@ -47,7 +48,7 @@ double smaller(double r, double x) { return x < r ? x : r; }
 // A zero divisor is reported and skipped; the walk goes on with r unchanged.
 double divide(double r, double x) {
   if (x == 0.0) {
-    std::fputs("--- divide by zero ---\n", stdout);
+    std::fputs("--- divide by zero ---\n", message_file());
     return r;
   }
   return r / x;

@@ -6,6 +6,7 @@
 
 #include "atoms/atoms.h"
 #include "eval/errors.h"
+#include "memory/control.h"
 #include "memory/memory.h"
 #include "memory/roots.h"
 #include "toplevel/repl.h"
@@ -13,17 +14,17 @@
 namespace lisp {
 
 void report_bad_parameter() {
-  std::fputs("--- bad formal parameter in user function ---\n", stdout);
+  std::fputs("--- bad formal parameter in user function ---\n", message_file());
   builtin_error("apply");
 }
 
 void report_parameter_count() {
-  std::fputs("--- too few/many parameters to user function ---\n", stdout);
+  std::fputs("--- too few/many parameters to user function ---\n", message_file());
   builtin_error("apply");
 }
 
 void report_bad_local() {
-  std::fputs("--- bad local variable ---\n", stdout);
+  std::fputs("--- bad local variable ---\n", message_file());
   builtin_error("prog");
 }
 

@@ -24,7 +24,7 @@ void abandon_evaluation() {
 }
 
 void builtin_error(const char* name) {
-  std::printf("--- error evaluating built in function [%s] ---\n", name);
+  std::fprintf(message_file(), "--- error evaluating built in function [%s] ---\n", name);
   abandon_evaluation();
 }
 

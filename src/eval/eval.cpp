@@ -30,14 +30,14 @@ inline Value rest_after_second(Value v) {
 }
 
 [[noreturn]] void unbound_atom(Value atom) {
-  std::printf("--- unbound atom [%s] ---\n", print_name(atom));
+  std::fprintf(message_file(), "--- unbound atom [%s] ---\n", print_name(atom));
   builtin_error("eval");
 }
 
 Value eval_macro_call(Value e, Value head) {
   Value x = apply(atom_at(head)->function, e);
   if (!is_list_cell(x)) {
-    std::printf("--- macro %s did not return list ---\n", print_name(head));
+    std::fprintf(message_file(), "--- macro %s did not return list ---\n", print_name(head));
     builtin_error("eval");
   }
   // Displace the call form by its expansion, so the macro runs once for each place.

@@ -13,6 +13,7 @@
 #include "eval/binding.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
+#include "memory/control.h"
 #include "memory/memory.h"
 #include "memory/roots.h"
 #include "toplevel/repl.h"
@@ -302,7 +303,7 @@ Value builtin_macroexpand(Value args) {
   if (!is_list_cell(form) || !is_atom(car(form)) || (fn_kind(car(form)) & 5) != 5)
     builtin_error("macroexpand");
   Value x = apply(atom_at(car(form))->function, form);
-  if (!is_list_cell(x)) std::fputs("--- Warning macro did not return a non empty list ---\n", stdout);
+  if (!is_list_cell(x)) std::fputs("--- Warning macro did not return a non empty list ---\n", message_file());
   return x;
 }
 

@@ -9,6 +9,7 @@ namespace lisp {
 
 ExitHooks g_exit_hooks;
 volatile std::sig_atomic_t break_counter = 0;
+bool g_script_mode = false;
 
 void return_to_top_level() { throw TopLevelTransfer{}; }
 
@@ -34,25 +35,27 @@ void run_exit_hooks(bool restore_display) {
   static bool ending = false;
   if (!ending) {
     ending = true;
-    std::fputs("LISP - system memory exhausted.\n", stdout);
+    std::fputs("LISP - system memory exhausted.\n", message_file());
     run_exit_hooks(false);
   }
   std::fflush(nullptr);
-  std::_Exit(0);
+  std::_Exit(g_script_mode ? kStatusFatal : 0);
 }
 
 }  // namespace
 
-void exit_program(bool restore_display) {
+void exit_program(bool restore_display, int status) {
   run_exit_hooks(restore_display);
-  throw ProgramExit{0};
+  throw ProgramExit{status};
 }
+
+void fatal_end() { exit_program(false, g_script_mode ? kStatusFatal : 0); }
 
 void install_memory_handler() { std::set_new_handler(runtime_memory_exhausted); }
 
 void fatal_exit(const char* message) {
-  std::fputs(message, stdout);
-  exit_program(false);
+  std::fputs(message, message_file());
+  fatal_end();
 }
 
 }  // namespace lisp

@@ -26,7 +26,10 @@ namespace {
 
 int g_current_heap = 0;
 
+// The start-up dialogue ("Wait..", the backspaces over it and the memory report) belongs to
+// the console session; script mode starts silently.
 void print_backspaces() {
+  if (g_script_mode) return;
   std::fputs("\b\b\b\b\b\b", stdout);
   std::fflush(stdout);
 }
@@ -103,8 +106,9 @@ int alpha_last_for(int n, int heap_percent, int alpha_percent) {
 
 void refuse_memory(long needed, long available) {
   print_backspaces();
-  std::printf("Sorry I need > %ld bytes to run but only %ld are available!\n", needed, available);
-  exit_program(false);
+  std::fprintf(message_file(), "Sorry I need > %ld bytes to run but only %ld are available!\n",
+               needed, available);
+  fatal_end();
 }
 
 // Collects before an allocation when the stress mode asks for it; such collections are not
@@ -157,11 +161,13 @@ void release_memory() {
 
 void size_memory(int heap_percent, int alpha_percent, int block_limit) {
   if (heap_percent + alpha_percent > 90) {
-    std::fputs("LISP - heap + alpha space cannot exceed 90%.\n", stdout);
-    exit_program(false);
+    std::fputs("LISP - heap + alpha space cannot exceed 90%.\n", message_file());
+    fatal_end();
   }
-  std::fputs("Wait..", stdout);
-  std::fflush(stdout);
+  if (!g_script_mode) {
+    std::fputs("Wait..", stdout);
+    std::fflush(stdout);
+  }
   int n = obtain_blocks(block_limit);
   if (n < 3) refuse_memory(3L * kBlockSize, static_cast<long>(n) * kBlockSize);
   int heap_last = heap_last_for(n, heap_percent);
@@ -179,6 +185,7 @@ void size_memory(int heap_percent, int alpha_percent, int block_limit) {
   thread_alpha_blocks();
   init_cons_blocks();
   init_heap_blocks();
+  if (g_script_mode) return;
   print_backspaces();
   std::printf("Lisp up with %ld bytes free, %d%% alpha, %d%% heap.\n",
               static_cast<long>(n) * kBlockSize, alpha_percent, heap_percent);

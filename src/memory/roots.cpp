@@ -29,11 +29,11 @@ int g_hold_count = 0;
 void mark_reset() { g_mark_top = 0; }
 
 void report_stack_overflow() {
-  std::fputs("\n--- Stack OverFlow", stdout);
+  std::fputs("\n--- Stack OverFlow", message_file());
   hold_capture();
   mark_reset();
-  if (g_in_gc) std::fputs(" in gc, Lisp now unstable suggest you exit!", stdout);
-  std::fputs(" ---\n", stdout);
+  if (g_in_gc) std::fputs(" in gc, Lisp now unstable suggest you exit!", message_file());
+  std::fputs(" ---\n", message_file());
   g_trace_depth = 0;
   return_to_top_level();
 }
@@ -62,16 +62,19 @@ void hold_mark() {
 int hold_count() { return g_hold_count; }
 Value held_form(int i) { return g_hold[i]; }
 
-void hold_print() {
-  std::fputs("\n", stdout);
+void hold_print() { hold_print_to(kStdout); }
+
+void hold_print_to(int stream) {
+  std::FILE* out = stream_file(stream);
+  std::fputs("\n", out);
   Value stop = kEmpty;
   for (int i = 0; i < g_hold_count; ++i) {
-    std::fputs("[] ", stdout);
-    print_value(kStdout, g_hold[i], true, stop);
-    std::fputs("\n", stdout);
+    std::fputs("[] ", out);
+    print_value(stream, g_hold[i], true, stop);
+    std::fputs("\n", out);
     stop = g_hold[i];
   }
-  std::fputs("\n", stdout);
+  std::fputs("\n", out);
 }
 
 void hold_stack_operation(int op) {

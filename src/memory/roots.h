@@ -68,6 +68,8 @@ void hold_stack_operation(int op);
 void hold_capture();
 void hold_mark();
 void hold_print();
+// The same on another stream of the stream table (standard error in script mode).
+void hold_print_to(int stream);
 int hold_count();
 Value held_form(int i);
 

@@ -8,6 +8,7 @@
 #include "atoms/atoms.h"
 #include "builtins/numbers.h"
 #include "eval/errors.h"
+#include "memory/control.h"
 #include "memory/memory.h"
 #include "memory/roots.h"
 #include "reader/lexer.h"
@@ -39,7 +40,7 @@ double parse_number(const char* text) {
 }
 
 void fail_syntax(const char* message) {
-  std::printf("Syntax Error - %s\n", message);
+  std::fprintf(message_file(), "Syntax Error - %s\n", message);
   abandon_evaluation();
 }
 

@@ -50,6 +50,9 @@ std::uint8_t g_pushback[kStreamTableSize];
 // 255), which readc takes as end of input rather than as a character.
 bool g_end_mark[kStreamTableSize];
 std::uint32_t g_generation[kStreamTableSize];
+// The line each file stream's next character is on, counting from 1; a newline given back to
+// the pushback slot is taken off the count again.
+long g_line[kStreamTableSize];
 
 constexpr long kConsoleBufferSize = 4096;
 char g_console_buffer[kConsoleBufferSize];
@@ -138,6 +141,7 @@ int enter_stream(int s, std::FILE* f, WaitingFile* waiting = nullptr) {
   g_streams[s] = {f, waiting, true};
   g_pushback[s] = 0;
   g_end_mark[s] = false;
+  g_line[s] = 1;
   return s;
 }
 
@@ -364,10 +368,12 @@ int read_char(int s) {
     int c = g_pushback[s];
     g_pushback[s] = 0;
     g_end_mark[s] = false;
+    if (c == '\n') ++g_line[s];
     return c;
   }
   if (s == kStdin) return console_getc();
   int c = std::getc(g_streams[s].file);
+  if (c == '\n') ++g_line[s];
   return c >= 0 ? c : stream_end(s);
 }
 
@@ -376,6 +382,29 @@ void unread_char(int c, int s) {
   // The reader turns end of file into the code 255: that one stands for the end, while a
   // byte 255 read from the stream is a character.
   g_end_mark[s] = c == 255 && stream_at_end(s);
+  if (c == '\n') --g_line[s];
+}
+
+long stream_line(int s) { return g_line[s]; }
+
+void skip_script_line(int s) {
+  std::FILE* f = g_streams[s].file;
+  int c = std::getc(f);
+  if (c != '#') {
+    if (c != EOF) std::ungetc(c, f);
+    return;
+  }
+  int d = std::getc(f);
+  if (d != '!') {
+    // Not a "#!" line: both characters are read again, the first from the pushback slot.
+    if (d != EOF) std::ungetc(d, f);
+    g_pushback[s] = '#';
+    g_end_mark[s] = false;
+    return;
+  }
+  do c = std::getc(f);
+  while (c != '\n' && c != EOF);
+  if (c == '\n') ++g_line[s];
 }
 
 void unread_end_blank(int s) {

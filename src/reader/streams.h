@@ -42,6 +42,11 @@ void reset_streams();
 // Characters 0-255, or -1 at end of input; the pushback slot is honoured.
 int read_char(int s);
 void unread_char(int c, int s);
+// The line of a file stream that its next character is on, counting from 1.
+long stream_line(int s);
+// Skips a first line that begins with "#!" (the interpreter line of an executable script) in
+// a file just opened; anything else is left to be read.
+void skip_script_line(int s);
 // The blank the reader leaves in the slot after it met end of input: read_char returns it as
 // a blank, read_input_char as end of input (-1), so readc never sees a character that is not
 // in the input.

@@ -158,9 +158,12 @@ void choose_character_set() {
     std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-// LISP%EDIT set to 0 or to an empty value turns the editor off.
+// LISP%EDIT set to 0 or to an empty value turns the editor off. So does a terminal of type
+// dumb: the inferior-Lisp modes of editors, which do the editing themselves.
 bool editor_wanted() {
   if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) return false;
+  const char* term = std::getenv("TERM");
+  if (term != nullptr && std::strcmp(term, "dumb") == 0) return false;
   std::optional<std::string> setting = setting_lookup("LISP%EDIT");
   return !setting || (!setting->empty() && *setting != "0");
 }

@@ -9,6 +9,7 @@
 #include "atoms/atoms.h"
 #include "builtins/args.h"
 #include "eval/eval.h"
+#include "memory/control.h"
 #include "memory/roots.h"
 #include "reader/lexer.h"
 #include "reader/parser.h"
@@ -24,6 +25,17 @@ constexpr std::size_t kMaxPathLength = 255;
 // Loads nest at most as deep as there are stream table entries.
 int g_load_streams[kStreamTableSize];
 int g_load_depth = 0;
+
+// The files being read and evaluated, outermost first (a command-line file, then the loads
+// within it), each with the line where its current top-level form starts, so that an error can
+// say where it happened.
+struct FileFrame {
+  int stream;
+  std::string path;
+  long form_line;
+};
+FileFrame g_files[kStreamTableSize + 1];
+int g_file_depth = 0;
 
 // Opens the first candidate that exists, for reading; path receives its name.
 int open_candidate(const char* name, std::string& path) {
@@ -56,6 +68,7 @@ void evaluate_stream(int s) {
   for (;;) {
     current_token = next_token(s, token_text);
     if (current_token == TokenEnd) return;
+    note_form_start(s);
     expression = (current_token == TokenAtom || current_token == TokenNumber) ? token_value()
                                                                               : read_datum(s);
     eval(expression);
@@ -69,8 +82,11 @@ int load_file(const char* name) {
   int s = open_candidate(name, path);
   if (s < 0) return 0;
   g_load_streams[g_load_depth++] = s;
-  std::printf("--- loading [%s] ---\n", path.c_str());
+  std::fprintf(message_file(), "--- loading [%s] ---\n", path.c_str());
+  skip_script_line(s);
+  begin_file(s, path.c_str());
   evaluate_stream(s);
+  end_file();
   close_stream(s);
   --g_load_depth;
   return 1;
@@ -78,6 +94,37 @@ int load_file(const char* name) {
 
 void close_abandoned_loads() {
   while (g_load_depth > 0) close_stream(g_load_streams[--g_load_depth]);
+  g_file_depth = 0;
+}
+
+void begin_file(int stream, const char* path) {
+  if (g_file_depth < kStreamTableSize + 1) g_files[g_file_depth] = {stream, path, stream_line(stream)};
+  ++g_file_depth;
+}
+
+void end_file() {
+  if (g_file_depth > 0) --g_file_depth;
+}
+
+void note_form_start(int stream) {
+  if (g_file_depth == 0 || g_file_depth > kStreamTableSize + 1) return;
+  FileFrame& f = g_files[g_file_depth - 1];
+  if (f.stream != stream) return;
+  // The token just read has been taken off the stream; a name between bars may hold newlines.
+  long line = stream_line(stream);
+  for (const char* p = token_text; *p; ++p)
+    if (*p == '\n') --line;
+  f.form_line = line;
+}
+
+void report_error_location() {
+  // Standard output first, so that where both reach one terminal the lines come in order.
+  std::fflush(stdout);
+  int depth = g_file_depth < kStreamTableSize + 1 ? g_file_depth : kStreamTableSize + 1;
+  for (int i = depth - 1; i >= 0; --i)
+    std::fprintf(stderr, "%s:%ld: error in the form that starts here\n", g_files[i].path.c_str(),
+                 g_files[i].form_line);
+  std::fflush(stderr);
 }
 
 // (load name)

@@ -14,6 +14,16 @@ int load_file(const char* name);
 // the error has abandoned all of them.
 void close_abandoned_loads();
 
+// The files being read and evaluated (command-line files and loads), for the location lines
+// of an error: begin_file and end_file bracket the reading of one file, note_form_start takes
+// the line of the top-level form whose first token was just read, and report_error_location
+// prints "FILE:LINE: error in the form that starts here" on standard error for every file in
+// progress, innermost first. close_abandoned_loads forgets them all.
+void begin_file(int stream, const char* path);
+void end_file();
+void note_form_start(int stream);
+void report_error_location();
+
 Value builtin_load(Value args);
 
 }  // namespace lisp

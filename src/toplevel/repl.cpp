@@ -22,8 +22,11 @@ namespace lisp {
 int command_file = -1;
 bool show_stats = false;
 
+bool g_last_transfer_was_break = false;
+
 void report_interrupt() {
-  std::fputs("\n--- Interrupted ---\n", stdout);
+  g_last_transfer_was_break = true;
+  std::fputs("\n--- Interrupted ---\n", message_file());
   hold_capture();
   break_counter = 0;
   mark_reset();
@@ -36,6 +39,7 @@ void read_eval_print(int stream, bool interactive, bool stats, const char* promp
     if (interactive) console_prompt(prompt);
     current_token = next_token(stream, token_text);
     if (current_token == TokenEnd) return;
+    if (stream != kStdin) note_form_start(stream);
     Value expression = (current_token == TokenAtom || current_token == TokenNumber)
                            ? token_value()
                            : read_datum(stream);
@@ -51,7 +55,7 @@ void read_eval_print(int stream, bool interactive, bool stats, const char* promp
       check_standard_output();
     }
     if (g_mark_top != 0) {
-      std::fputs("--- Internal: Bad Mark Stack Top (missing pop?) ---\n", stdout);
+      std::fputs("--- Internal: Bad Mark Stack Top (missing pop?) ---\n", message_file());
       mark_reset();
       return_to_top_level();
     }
@@ -64,6 +68,7 @@ void run_console_levels(bool starting_with_error) {
   for (;;) {
     try {
       if (error) {
+        report_error_location();
         close_abandoned_loads();
         if (command_file >= 0) {
           close_stream(command_file);

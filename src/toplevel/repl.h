@@ -24,6 +24,8 @@ void run_console_levels(bool starting_with_error);
 
 // The stream of the command-line file being read, or -1; closed by the recovery.
 extern int command_file;
+// Set by the interrupt report, so that script mode can end with the status of a break.
+extern bool g_last_transfer_was_break;
 extern bool show_stats;
 
 }  // namespace lisp
