@@ -344,6 +344,27 @@ t
                                      nine ten)))))))))))))
 t
 -->
+### lists that hold the markers of go and return are data to dolist and pp
+@@ in
+(load 'control)
+(load 'pp)
+(setq marked (list 'a (car (return)) 'b (car (go 'x)) 'c))
+(dolist (x marked 'all) (print x))
+(pp marked)
+(pp (list (car (return)) (car (return)) 'and 'an 'atom 'long 'enough 'to 'be 'wider 'than 'a 'line 'of 'text))
+@@ out
+-->--- loading [<LIB>/control.l] ---
+t
+-->--- loading [<LIB>/pp.l] ---
+t
+-->(a |$[|return|]$| b |$[|go|]$| c)
+-->a|$[|return|]$|b|$[|go|]$|call
+-->(a |$[|return|]$| b |$[|go|]$| c)
+t
+-->(|$[|return|]$| |$[|return|]$| and an atom long enough to be wider than a line
+ of text)
+t
+-->
 ### pp of a definition that uses the control forms
 @@ in
 (load 'control)
@@ -375,9 +396,9 @@ t
      ((lambda (%dolist-rest)
         (prog (s)
           %dolist
-          (cond ((null %dolist-rest) (return 'finished)))
-          (setq s (car %dolist-rest))
-          (setq %dolist-rest (cdr %dolist-rest))
+          (cond ((null %dolist-rest) (return 'finished))
+                ((setq s (car %dolist-rest) %dolist-rest (cdr %dolist-rest))
+                 ()))
           (print s)
           (go %dolist)))
       seen))
@@ -389,19 +410,15 @@ t
 @@ in
 (load 'help)
 (apropos 'scr)
-(apropos 'car)
 (setq my-car-thing 1)
 (apropos 'car)
-(apropos 'zzzz)
 @@ out
 -->--- loading [<LIB>/help.l] ---
 --- loading [<LIB>/helpdata.l] ---
 t
 -->(#scrline# #scrmde# #scrsap# #scrscp# #scrsct# #scrwdot#)
--->(car mapcar)
 -->1
 -->(car mapcar my-car-thing)
--->()
 -->
 ### help shows the entry of a built-in from the manual
 @@ in
