@@ -35,6 +35,10 @@ error and status 0, so that `lisp86 --script NAME.l | diff - NAME.out` checks it
 with a picture beside it (examples/drawing.png) must leave that picture, pixel for pixel, in
 the file that LISP_SCREEN names.
 
+The library's loading lines name the directory where lisp86 installs it by default,
+/usr/local/share/lisp86/lib; the test shows the build tree's copy, lib/ beside the binary,
+under that name.
+
 Besides, every built-in that lisp86 has must have a heading "#### `name`" in the manual (and
 every such heading must name one), every message in the sources must appear in the manual,
 every link in the manual must lead to a heading or a file, and the manual page docs/lisp86.1 must render without a warning, its example session being
@@ -77,6 +81,7 @@ PROMPTS = re.compile(r"(-->)*")
 READ_SYSCALL = {"x86_64": 0, "amd64": 0, "aarch64": 63, "arm64": 63, "riscv64": 63,
                 "i386": 3, "i686": 3, "armv7l": 3, "ppc64le": 3, "s390x": 3}
 SKIP = 77
+INSTALLED_LIBRARY = "/usr/local/share/lisp86/lib"
 
 
 @dataclass
@@ -272,6 +277,14 @@ def command_of(first_line: str) -> tuple[dict[str, str], list[str]]:
     return settings, words[1:]
 
 
+def as_installed(text: str, binary: str) -> str:
+    """text with the build tree's library directory, beside the binary, written as the
+    directory of an installed lisp86."""
+    for directory in (os.path.dirname(binary), os.path.dirname(os.path.realpath(binary))):
+        text = text.replace(os.path.join(directory, "lib"), INSTALLED_LIBRARY)
+    return text
+
+
 def run_session(binary: str, text: str, files: dict[str, str], scale: float,
                 typed: list[str] | None = None, expected_status: int = 0) -> Outcome:
     """Runs one session. With `typed` None the block text drives it (see the module's
@@ -314,7 +327,8 @@ def run_session(binary: str, text: str, files: dict[str, str], scale: float,
                         break
                     fed = len(DEFAULT_STARTUP)
                     startup_checked = True
-                new = session.raw[fed:].decode("utf-8", "surrogateescape")
+                new = as_installed(session.raw[fed:].decode("utf-8", "surrogateescape"),
+                                   binary)
                 fed = len(session.raw)
                 if ending:
                     trailing += new

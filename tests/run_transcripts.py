@@ -28,6 +28,10 @@ joined with "\\n", i.e. the block's last line break is not part of it: end a blo
 one empty line to make its text end in a newline.  In block text, <BS> is a backspace,
 <NUL> a zero byte and <xHH> the byte with hex value HH.  Outside blocks, blank lines and
 lines starting with "#" (but not "### ") are comments.  All data is handled as bytes.
+
+In the child's output, the library directory beside the binary (the lib/ of its build tree,
+where `load` finds the library files) is shown as <LIB>, so that a loading line such as
+"--- loading [<LIB>/control.l] ---" does not depend on where the tree lies.
 """
 
 from __future__ import annotations
@@ -508,11 +512,22 @@ def check(case: Case, run: Run, stress: bool = False, slow: float = 1.0) -> list
     return problems
 
 
+def library_placeholder(data: bytes, binary: str) -> bytes:
+    """data with the library directory beside the binary, as the binary's own path or as its
+    real path, written <LIB>."""
+    for directory in (os.path.dirname(os.path.abspath(binary)),
+                      os.path.dirname(os.path.realpath(binary))):
+        data = data.replace(os.fsencode(os.path.join(directory, "lib")), b"<LIB>")
+    return data
+
+
 def run_case(case: Case, binary: str, stress: bool = False, wrapper: list[str] | None = None,
              slow: float = 1.0) -> Result:
     if stress and case.no_stress:
         return Result("skip", [])
     run = execute(case, binary, stress, wrapper, slow)
+    run.stdout = library_placeholder(run.stdout, binary)
+    run.stderr = library_placeholder(run.stderr, binary)
     problems = check(case, run, stress, slow)
     return Result("fail" if problems else "pass", problems, run)
 

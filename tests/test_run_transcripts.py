@@ -283,6 +283,13 @@ class Running(unittest.TestCase):
         self.assert_passes("### c\n@@ args cat lib/foo.l\n@@ file lib/foo.l\n(a)<BS>\n\n"
                            "@@ out\n(a)<BS>\n\n")
 
+    def test_library_beside_the_binary_is_shown_as_placeholder(self) -> None:
+        lib = os.path.join(self.tmp.name, "lib")
+        self.assert_passes(f"### c\n@@ args args [{lib}/control.l] [{lib}/pp.l]\n"
+                           "@@ out\n[<LIB>/control.l] [<LIB>/pp.l]\n")
+        self.assert_fails(f"### c\n@@ args args {lib}/control.l\n"
+                          f"@@ out\n{lib}/control.l\n", "stdout differs")
+
     def test_inherited_lisp_variables_are_removed(self) -> None:
         os.environ["LISP_SELFTEST"] = "leaked"
         try:

@@ -3,8 +3,12 @@
 // of its file closes its own stream and pops it.
 #include "toplevel/load.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "atoms/atoms.h"
 #include "builtins/args.h"
@@ -21,6 +25,47 @@ namespace lisp {
 namespace {
 
 constexpr std::size_t kMaxPathLength = 255;
+
+// The directories of the library of lisp86 code (lib/ in the sources), both set by the build:
+// where it is installed, and the build tree, which holds a copy beside the binary.
+#ifndef LISP86_INSTALLED_LIB
+#define LISP86_INSTALLED_LIB ""
+#endif
+#ifndef LISP86_BUILD_DIR
+#define LISP86_BUILD_DIR ""
+#endif
+
+// True when the running program lies inside the build tree it was built in: that tree's
+// library then belongs to it, and an installed one may be older.
+bool running_in_build_tree() {
+  static const bool inside = [] {
+    std::error_code ec;
+    if (*LISP86_BUILD_DIR == '\0') return false;
+    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (ec) return false;
+    std::filesystem::path tree = std::filesystem::canonical(LISP86_BUILD_DIR, ec);
+    if (ec) return false;
+    auto [t, e] = std::mismatch(tree.begin(), tree.end(), exe.begin(), exe.end());
+    return t == tree.end() && e != exe.end();
+  }();
+  return inside;
+}
+
+// The library directories to search after LISP%LIB, in order.
+const std::vector<std::string>& library_dirs() {
+  static const std::vector<std::string> dirs = [] {
+    std::vector<std::string> found;
+    if (running_in_build_tree()) found.push_back(std::string(LISP86_BUILD_DIR) + "/lib");
+    if (*LISP86_INSTALLED_LIB != '\0') found.emplace_back(LISP86_INSTALLED_LIB);
+    return found;
+  }();
+  return dirs;
+}
+
+bool is_regular_file(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
 
 // Loads nest at most as deep as there are stream table entries.
 int g_load_streams[kStreamTableSize];
@@ -39,19 +84,25 @@ int g_file_depth = 0;
 
 // Opens the first candidate that exists, for reading; path receives its name.
 int open_candidate(const char* name, std::string& path) {
-  std::string candidates[6] = {name, std::string(name) + ".l"};
-  int count = 2;
+  std::vector<std::string> candidates = {name, std::string(name) + ".l"};
   if (const char* lib = env_lookup_setting("LISP%LIB")) {
     // The library directory with the backslash separator first, then the separator of the
     // platform the interpreter runs on.
     std::string dir(lib);
     for (const char* sep : {"\\", "/"}) {
-      candidates[count++] = dir + sep + name;
-      candidates[count++] = dir + sep + name + ".l";
+      candidates.push_back(dir + sep + name);
+      candidates.push_back(dir + sep + name + ".l");
     }
   }
-  for (int i = 0; i < count; ++i) {
+  // Then lisp86's own library; only a regular file there counts, not a directory.
+  std::size_t own = candidates.size();
+  for (const std::string& dir : library_dirs()) {
+    candidates.push_back(dir + "/" + name);
+    candidates.push_back(dir + "/" + name + ".l");
+  }
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (candidates[i].size() > kMaxPathLength) continue;
+    if (i >= own && !is_regular_file(candidates[i])) continue;
     int s = open_stream(candidates[i].c_str(), "r");
     if (s >= 0) {
       path = candidates[i];

@@ -6,8 +6,9 @@
 
 namespace lisp {
 
-// Finds the file (the name, the name with ".l", and both under the library directory) and
-// evaluates its expressions silently; 1 when a file was found and read, 0 when none opened.
+// Finds the file (the name, the name with ".l", both under LISP%LIB, then both in lisp86's own
+// library of Lisp code, in the build tree or installed) and evaluates its expressions
+// silently; 1 when a file was found and read, 0 when none opened.
 int load_file(const char* name);
 
 // Closes the streams of every load in progress; the recovery after an error calls it, since
