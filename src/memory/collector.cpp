@@ -139,6 +139,7 @@ void collect() {
 #elif LISP86_HEAP_CHECK
   verify_reachable_heap("before a collection", FreeCells::Walk);
 #endif
+  note_region_marks();
   finish_cons_sweep();
   g_worklist.reserve(1024);
   g_marked_cells = 0;
@@ -160,6 +161,7 @@ void collect_now() {
 }
 
 void compact_heap_block(int block) {
+  note_heap_block_mark(block);
   HeapBlockHeader* h = heap_block(block);
   std::uint32_t next = h->next;
   std::uint32_t dst = find_object(h->start(), next, true);
