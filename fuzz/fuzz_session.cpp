@@ -163,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   environ = campaign_environment;
   lisp::reset_interpreter_state();
   lisp::set_console_source(nullptr);
-  if (!lisp::memory_image_intact()) broken("the reset after a run left memory unlike the image of the world");
+  if (!lisp::memory_image_intact())
+    broken("the reset after a run left memory unlike the image of the world");
   return 0;
 }

@@ -268,7 +268,8 @@ bool restore_memory_image(int heap_percent, int alpha_percent, int block_limit) 
 }
 
 bool memory_image_intact() {
-  return !g_image.bytes.empty() && std::memcmp(g_image.arena, g_image.bytes.data(), g_image.bytes.size()) == 0;
+  return !g_image.bytes.empty() &&
+         std::memcmp(g_image.arena, g_image.bytes.data(), g_image.bytes.size()) == 0;
 }
 
 void drop_memory_image() {

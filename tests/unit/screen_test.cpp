@@ -249,7 +249,8 @@ TEST(ScreenDots, AModeSetClearsWhatWasDrawn) {
       d.set_mode(static_cast<std::uint8_t>(first));
       const int w = d.info().width, h = d.info().height;
       for (int x : {0, w / 2, w - 1})
-        for (int y : {0, h / 2, h - 1}) d.write_dot(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 1);
+        for (int y : {0, h / 2, h - 1})
+          d.write_dot(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 1);
       ASSERT_EQ(d.pixel(w - 1, h - 1), 1);
       d.set_mode(static_cast<std::uint8_t>(next));
       d.set_mode(static_cast<std::uint8_t>(next));
