@@ -9,7 +9,9 @@
 //
 // Two things keep a run short and harmless. A timer on the process's own CPU time presses the
 // break key every few milliseconds, so an endless loop is interrupted like one at the console
-// (a loop that does not stop then is a fault, and libFuzzer reports it as a timeout). And
+// (a loop that does not stop then is a fault, and libFuzzer reports it as a timeout); after a
+// few presses the console has nothing more to type, so that an input of many endless loops
+// does not cost a few milliseconds for each of them. And
 // every file the interpreter opens must be named without a slash, and is opened in a scratch
 // directory made for the campaign.
 #include <dirent.h>
@@ -86,8 +88,13 @@ const std::uint8_t* g_input = nullptr;
 std::size_t g_input_size = 0;
 std::size_t g_input_pos = 0;
 
+// Presses of the break key in this run; once there have been this many, the input ends.
+constexpr int kPressesBeforeTheEnd = 4;
+volatile std::sig_atomic_t g_presses = 0;
+
 // The console source: the next line of the input, line feed included.
 long next_console_line(char* buffer, long size) {
+  if (g_presses >= kPressesBeforeTheEnd) return 0;
   std::size_t n = 0;
   while (g_input_pos + n < g_input_size && static_cast<long>(n) < size) {
     if (g_input[g_input_pos + n++] == '\n') break;
@@ -97,7 +104,10 @@ long next_console_line(char* buffer, long size) {
   return static_cast<long>(n);
 }
 
-extern "C" void press_break(int) { break_counter = break_counter + 1; }
+extern "C" void press_break(int) {
+  break_counter = break_counter + 1;
+  g_presses = g_presses + 1;
+}
 
 void set_break_timer(long microseconds) {
   itimerval t{};
@@ -148,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g_input = data;
   g_input_size = size;
   g_input_pos = 0;
+  g_presses = 0;
   lisp::reset_interpreter_state();
   lisp::set_console_source(next_console_line);
   char program[] = "lisp86";
