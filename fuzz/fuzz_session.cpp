@@ -3,9 +3,15 @@
 // the program) happens on it. exit, the end of input and the fatal memory conditions all end
 // the run as a ProgramExit, after which every piece of global state is reset for the next.
 //
+// Each run sees an environment of its own that holds only the settings below, and starts from
+// an image of the world that the first run built: the reset after a run puts back just the
+// memory the run wrote, and checks that the image is then whole again.
+//
 // Two things keep a run short and harmless. A timer on the process's own CPU time presses the
 // break key every few milliseconds, so an endless loop is interrupted like one at the console
-// (a loop that does not stop then is a fault, and libFuzzer reports it as a timeout). And
+// (a loop that does not stop then is a fault, and libFuzzer reports it as a timeout); after a
+// few presses the console has nothing more to type, so that an input of many endless loops
+// does not cost a few milliseconds for each of them. And
 // every file the interpreter opens must be named without a slash, and is opened in a scratch
 // directory made for the campaign.
 #include <dirent.h>
@@ -20,9 +26,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "memory/control.h"
+#include "memory/memory.h"
 #include "reader/streams.h"
 #include "toplevel/reset.h"
 #include "toplevel/startup.h"
@@ -59,14 +67,34 @@ namespace lisp::fuzz {
 
 namespace {
 
-constexpr long kBreakIntervalMicroseconds = 20000;
+constexpr long kBreakIntervalMicroseconds = 5000;
+
+// The environment of every run: no line editor, no window, no picture, no library directory,
+// the default percentages and LISP_BLOCKS blocks (10 unless the campaign sets it). A run thus
+// does not depend on the environment the campaign started in, and looking up a setting that is
+// absent, which reads the whole environment, stays cheap.
+std::string g_blocks_setting;
+std::vector<char*> g_run_environment;
+
+void make_run_environment() {
+  const char* blocks = std::getenv("LISP_BLOCKS");
+  g_blocks_setting = std::string("LISP_BLOCKS=") + (blocks != nullptr ? blocks : "10");
+  static char edit[] = "LISP_EDIT=0";
+  static char window[] = "LISP_WINDOW=0";
+  g_run_environment = {edit, window, g_blocks_setting.data(), nullptr};
+}
 
 const std::uint8_t* g_input = nullptr;
 std::size_t g_input_size = 0;
 std::size_t g_input_pos = 0;
 
+// Presses of the break key in this run; once there have been this many, the input ends.
+constexpr int kPressesBeforeTheEnd = 4;
+volatile std::sig_atomic_t g_presses = 0;
+
 // The console source: the next line of the input, line feed included.
 long next_console_line(char* buffer, long size) {
+  if (g_presses >= kPressesBeforeTheEnd) return 0;
   std::size_t n = 0;
   while (g_input_pos + n < g_input_size && static_cast<long>(n) < size) {
     if (g_input[g_input_pos + n++] == '\n') break;
@@ -76,7 +104,10 @@ long next_console_line(char* buffer, long size) {
   return static_cast<long>(n);
 }
 
-extern "C" void press_break(int) { break_counter = break_counter + 1; }
+extern "C" void press_break(int) {
+  break_counter = break_counter + 1;
+  g_presses = g_presses + 1;
+}
 
 void set_break_timer(long microseconds) {
   itimerval t{};
@@ -112,17 +143,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   using namespace lisp::fuzz;
   quiet_standard_output();
   enter_scratch_directory();
-  // No line editor, no window, no picture, no library directory: only the console.
-  for (const char* name : {"LISP_EDIT", "LISP%EDIT", "LISP_WINDOW", "LISP%WINDOW"}) setenv(name, "0", 1);
-  for (const char* name : {"LISP_SCREEN", "LISP%SCREEN", "LISP_VIDEOLOG", "LISP%VIDEOLOG", "LISP_LIB",
-                           "LISP%LIB", "LISP_HEAP", "LISP%HEAP", "LISP_ALPH", "LISP%ALPH", "LISP%BLOCKS"})
-    unsetenv(name);
-  if (std::getenv("LISP_BLOCKS") == nullptr) setenv("LISP_BLOCKS", "10", 1);
+  make_run_environment();
   struct sigaction sa {};
   sa.sa_handler = press_break;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sigaction(SIGVTALRM, &sa, nullptr);
+  lisp::keep_world_image();
   return 0;
 }
 
@@ -131,17 +158,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g_input = data;
   g_input_size = size;
   g_input_pos = 0;
+  g_presses = 0;
   lisp::reset_interpreter_state();
   lisp::set_console_source(next_console_line);
   char program[] = "lisp86";
   char* argv[] = {program, nullptr};
+  char** campaign_environment = environ;
+  environ = g_run_environment.data();
   set_break_timer(kBreakIntervalMicroseconds);
   try {
     lisp::run_lisp(1, argv);
   } catch (const lisp::ProgramExit&) {
   }
   set_break_timer(0);
+  environ = campaign_environment;
   lisp::reset_interpreter_state();
   lisp::set_console_source(nullptr);
+  if (!lisp::memory_image_intact())
+    broken("the reset after a run left memory unlike the image of the world");
   return 0;
 }

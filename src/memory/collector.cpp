@@ -256,6 +256,7 @@ void collect() {
 #elif LISP86_HEAP_CHECK
   verify_reachable_heap("before a collection", FreeCells::Walk);
 #endif
+  note_region_marks();
   finish_cons_sweep();
   g_marked_cells = 0;
   for (int i = 0; i < g_mark_top; ++i) mark_root(*g_mark_stack[i]);
@@ -276,6 +277,7 @@ void collect_now() {
 }
 
 void compact_heap_block(int block) {
+  note_heap_block_mark(block);
   HeapBlockHeader* h = heap_block(block);
   std::uint32_t next = h->next;
   std::uint32_t dst = find_object(h->start(), next, true);

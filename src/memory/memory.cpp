@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <vector>
 
 #include "memory/collector.h"
 #include "memory/control.h"
@@ -26,12 +28,48 @@ namespace {
 
 int g_current_heap = 0;
 
+// The marks of note_region_marks; they mean something only while an image is kept.
+Value g_cons_mark = kEmpty;
+Value g_alpha_mark = kEmpty;
+std::uint32_t g_heap_marks[kMaxHeapBlockNumber + 1];
+
+// The kept image: the settings it was sized with, the arena's bytes (its end mark included) and
+// the allocators' state as they were saved, and the arena itself, which stays allocated between
+// runs. No image is kept while bytes is empty.
+struct MemoryImage {
+  int heap_percent = 0;
+  int alpha_percent = 0;
+  int block_limit = 0;
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t* arena = nullptr;
+  MemoryStats stats;
+  MemoryLayout layout;
+  Value cons_cursor = kEmpty;
+  Value alpha_free = kEmpty;
+  int current_heap = 0;
+};
+
+MemoryImage g_image;
+
 // The start-up dialogue ("Wait..", the backspaces over it and the memory report) belongs to
 // the console session; script mode starts silently.
+void print_wait() {
+  if (g_script_mode) return;
+  std::fputs("Wait..", stdout);
+  std::fflush(stdout);
+}
+
 void print_backspaces() {
   if (g_script_mode) return;
   std::fputs("\b\b\b\b\b\b", stdout);
   std::fflush(stdout);
+}
+
+void print_memory_report(int blocks, int alpha_percent, int heap_percent) {
+  if (g_script_mode) return;
+  print_backspaces();
+  std::printf("Lisp up with %ld bytes free, %d%% alpha, %d%% heap.\n",
+              static_cast<long>(blocks) * kBlockSize, alpha_percent, heap_percent);
 }
 
 // Takes up to limit blocks as one contiguous arena, fewer when the system refuses; the arena
@@ -149,8 +187,107 @@ HeapBlockHeader* heap_block(int block) {
 
 int current_heap_block() { return g_current_heap; }
 
+namespace {
+
+std::size_t arena_bytes(const MemoryLayout& layout) {
+  return static_cast<std::size_t>(layout.blocks) * kBlockSize + kCellSize;
+}
+
+// The lowest record written since the last sweep: allocation takes records from the front of
+// the free list, which runs downwards, so all it handed out lie above the list's head.
+Value alpha_written_from() {
+  return g_alpha_free != kEmpty ? g_alpha_free + kAtomSize : block_offset(g_layout.heap_last + 1);
+}
+
+// From now on, only what a run writes counts as written.
+void start_region_marks() {
+  g_cons_mark = g_cons_cursor;
+  g_alpha_mark = alpha_written_from();
+  for (int b = 0; b <= g_layout.heap_last; ++b) g_heap_marks[b] = heap_block(b)->next;
+}
+
+void copy_back(std::uint32_t from, std::uint32_t to) {
+  if (from < to) std::memcpy(g_arena + from, g_image.bytes.data() + from, to - from);
+}
+
+// Puts the arena back as the image holds it, copying only what the marks say was written.
+void put_back_image() {
+  note_region_marks();
+  for (int b = 0; b <= g_layout.heap_last; ++b) {
+    note_heap_block_mark(b);
+    copy_back(block_offset(b), g_heap_marks[b]);
+  }
+  copy_back(g_alpha_mark, block_offset(g_layout.alpha_last + 1));
+  copy_back(g_cons_start, g_cons_mark);
+}
+
+}  // namespace
+
+void note_region_marks() {
+#if LISP86_GC_STRESS
+  // The stress mode's collection writes into every free cell.
+  g_cons_mark = g_cons_end;
+#else
+  if (g_cons_cursor > g_cons_mark) g_cons_mark = g_cons_cursor;
+#endif
+  Value from = alpha_written_from();
+  if (from < g_alpha_mark) g_alpha_mark = from;
+}
+
+void note_heap_block_mark(int block) {
+  std::uint32_t next = heap_block(block)->next;
+  if (next > g_heap_marks[block]) g_heap_marks[block] = next;
+}
+
+void save_memory_image(int heap_percent, int alpha_percent, int block_limit) {
+  drop_memory_image();
+  g_image.heap_percent = heap_percent;
+  g_image.alpha_percent = alpha_percent;
+  g_image.block_limit = block_limit;
+  g_image.bytes.assign(g_arena, g_arena + arena_bytes(g_layout));
+  g_image.arena = g_arena;
+  g_image.stats = g_stats;
+  g_image.layout = g_layout;
+  g_image.cons_cursor = g_cons_cursor;
+  g_image.alpha_free = g_alpha_free;
+  g_image.current_heap = g_current_heap;
+  start_region_marks();
+}
+
+bool restore_memory_image(int heap_percent, int alpha_percent, int block_limit) {
+  if (g_image.bytes.empty() || g_arena != nullptr || heap_percent != g_image.heap_percent ||
+      alpha_percent != g_image.alpha_percent || block_limit != g_image.block_limit)
+    return false;
+  print_wait();
+  g_arena = g_image.arena;
+  g_stats = g_image.stats;
+  g_layout = g_image.layout;
+  g_cons_start = block_offset(g_layout.alpha_last + 1);
+  g_cons_end = block_offset(g_layout.blocks);
+  g_cons_cursor = g_image.cons_cursor;
+  g_alpha_free = g_image.alpha_free;
+  g_current_heap = g_image.current_heap;
+  g_in_gc = false;
+  start_region_marks();
+  print_memory_report(g_layout.blocks, alpha_percent, heap_percent);
+  return true;
+}
+
+bool memory_image_intact() {
+  return !g_image.bytes.empty() &&
+         std::memcmp(g_image.arena, g_image.bytes.data(), g_image.bytes.size()) == 0;
+}
+
+void drop_memory_image() {
+  if (g_image.arena != nullptr && g_image.arena != g_arena) std::free(g_image.arena);
+  g_image = MemoryImage{};
+}
+
 void release_memory() {
-  std::free(g_arena);
+  if (g_arena != nullptr && g_arena == g_image.arena)
+    put_back_image();
+  else
+    std::free(g_arena);
   g_arena = nullptr;
   g_stats = MemoryStats{};
   g_layout = MemoryLayout{};
@@ -164,10 +301,7 @@ void size_memory(int heap_percent, int alpha_percent, int block_limit) {
     std::fputs("LISP - heap + alpha space cannot exceed 90%.\n", message_file());
     fatal_end();
   }
-  if (!g_script_mode) {
-    std::fputs("Wait..", stdout);
-    std::fflush(stdout);
-  }
+  print_wait();
   int n = obtain_blocks(block_limit);
   if (n < 3) refuse_memory(3L * kBlockSize, static_cast<long>(n) * kBlockSize);
   int heap_last = heap_last_for(n, heap_percent);
@@ -185,10 +319,7 @@ void size_memory(int heap_percent, int alpha_percent, int block_limit) {
   thread_alpha_blocks();
   init_cons_blocks();
   init_heap_blocks();
-  if (g_script_mode) return;
-  print_backspaces();
-  std::printf("Lisp up with %ld bytes free, %d%% alpha, %d%% heap.\n",
-              static_cast<long>(n) * kBlockSize, alpha_percent, heap_percent);
+  print_memory_report(n, alpha_percent, heap_percent);
 }
 
 Value alloc_cell_slow(TypeTag tag) {

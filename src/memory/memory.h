@@ -63,8 +63,29 @@ extern bool g_in_gc;
 // their messages.
 void size_memory(int heap_percent, int alpha_percent, int block_limit = kDefaultBlockLimit);
 
-// Frees the arena (for tests that size memory more than once).
+// Frees the arena (for tests that size memory more than once). With an image kept (below), the
+// arena stays allocated and is put back as the image holds it instead.
 void release_memory();
+
+// An image of memory for processes that run many sessions (the fuzz targets): a copy of the
+// arena and the allocators' state, taken once the Lisp world is built. release_memory then copies
+// back only the parts of the regions that the run may have written, which the marks below bound,
+// and restore_memory_image makes that memory current again, with the output of a sizing for the
+// same settings but without taking or threading any memory.
+void save_memory_image(int heap_percent, int alpha_percent, int block_limit);
+// False, and nothing printed, when no image is kept for these settings.
+bool restore_memory_image(int heap_percent, int alpha_percent, int block_limit);
+// Whether the kept arena holds the image byte for byte (false without an image); between runs,
+// after release_memory, it always should.
+bool memory_image_intact();
+void drop_memory_image();
+
+// How far a run reached in each region: the cells below the cons mark, the records from the
+// alpha mark up, and in each heap block the bytes below its mark are all that anything but the
+// sizing has written. The cons cursor, the alpha free list and each block's next show this
+// between collections and compactions, which note it before they move them back.
+void note_region_marks();
+void note_heap_block_mark(int block);
 
 // Allocation when the next cell is live or cons space is used up (and always in the stress
 // mode): may collect or end the run.

@@ -86,8 +86,11 @@ void hold_stack_operation(int op) {
   }
 }
 
-void init_stack_limit() {
-  std::uintptr_t here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+namespace {
+
+// The lowest address of the thread's stack, or 0 when the system does not say. Finding it reads
+// the process's memory map for the main thread, so a process that starts many runs asks once.
+std::uintptr_t stack_low_end() {
   std::uintptr_t low = 0;
   pthread_attr_t attr;
   if (pthread_getattr_np(pthread_self(), &attr) == 0) {
@@ -96,6 +99,15 @@ void init_stack_limit() {
     if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = reinterpret_cast<std::uintptr_t>(addr);
     pthread_attr_destroy(&attr);
   }
+  return low;
+}
+
+}  // namespace
+
+void init_stack_limit() {
+  std::uintptr_t here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  static const std::uintptr_t stack_low = stack_low_end();
+  std::uintptr_t low = stack_low;
   if (low == 0 || low >= here) {
     struct rlimit rl;
     std::uintptr_t size = 8u << 20;

@@ -57,7 +57,11 @@ bool EmulatedDisplay::set_mode(std::uint8_t mode) {
   cursor_row_ = cursor_column_ = 0;
   cursor_start_ = next->cursor_start;
   cursor_end_ = next->cursor_end;
-  for (int i = 0; i < kMaxPixels; ++i) pixels_[i].store(0, std::memory_order_relaxed);
+  // Only the old picture can hold a dot, and only if one was drawn since the last clear.
+  if (drawn_) {
+    for (int i = 0; i < drawn_extent_; ++i) pixels_[i].store(0, std::memory_order_relaxed);
+    drawn_ = false;
+  }
   return true;
 }
 
@@ -75,6 +79,8 @@ void EmulatedDisplay::select_page(std::uint8_t page) { page_ = page; }
 
 void EmulatedDisplay::write_dot(std::int16_t x, std::int16_t y, std::uint8_t colour) {
   if (!info_->graphics || x < 0 || y < 0 || x >= info_->width || y >= info_->height) return;
+  drawn_ = true;
+  drawn_extent_ = info_->width * info_->height;
   auto& cell = pixels_[y * info_->width + x];
   auto bits = static_cast<std::uint8_t>(colour & (info_->colours - 1));
   if (colour & 0x80) bits ^= cell.load(std::memory_order_relaxed);

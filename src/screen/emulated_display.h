@@ -31,7 +31,8 @@ const VideoMode* video_mode_info(int mode);
 inline constexpr int kMaxPixels = 640 * 200;
 
 // Invariant: pixels_ always holds kMaxPixels entries, of which the first width x height are
-// the current mode's picture, row by row, each below that mode's colour count. The array
+// the current mode's picture, row by row, each below that mode's colour count, and all the
+// others are 0; all are 0 while drawn_ is false, and otherwise all from drawn_extent_ on. The array
 // never moves, and every access to it is an atomic byte access, so the window's thread may
 // read it while the interpreter draws.
 class EmulatedDisplay {
@@ -70,6 +71,8 @@ class EmulatedDisplay {
   int cursor_row_ = 0, cursor_column_ = 0;
   int cursor_start_, cursor_end_;
   std::unique_ptr<std::atomic<std::uint8_t>[]> pixels_;
+  bool drawn_ = false;    // a dot was drawn since the picture was last cleared
+  int drawn_extent_ = 0;  // the size of the picture it was drawn in
 };
 
 }  // namespace lisp

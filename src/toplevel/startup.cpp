@@ -26,6 +26,7 @@
 #include "toplevel/line_editor.h"
 #include "toplevel/load.h"
 #include "toplevel/repl.h"
+#include "toplevel/reset.h"
 
 extern char** environ;
 
@@ -38,27 +39,6 @@ struct sigaction g_saved_sigint;
 bool g_break_installed = false;
 
 extern "C" void break_handler(int) { break_counter = break_counter + 1; }
-
-// The environment as one block of NAME=value strings ended by an empty string, as the
-// lookup reads it byte by byte. The cursor remembers the string it is in, so a scan that only
-// moves forward costs one step per byte.
-struct EnvCursor {
-  std::size_t entry = 0;        // index in environ of the string holding the next byte
-  std::size_t entry_start = 0;  // block offset of that string's first byte
-  std::size_t entry_size = 0;   // its length including the zero byte; 0 when not yet measured
-};
-
-int env_byte(std::size_t index, EnvCursor& at) {
-  while (environ != nullptr && environ[at.entry] != nullptr) {
-    if (at.entry_size == 0) at.entry_size = std::strlen(environ[at.entry]) + 1;
-    if (index < at.entry_start + at.entry_size)
-      return static_cast<unsigned char>(environ[at.entry][index - at.entry_start]);
-    at.entry_start += at.entry_size;
-    at.entry_size = 0;
-    ++at.entry;
-  }
-  return 0;
-}
 
 int block_limit_setting() {
   const char* text = env_lookup_setting("LISP%BLOCKS");
@@ -258,29 +238,29 @@ void bind_script_words(int first, int argc, char** argv) {
 
 }  // namespace
 
+// The environment is one block of NAME=value strings, each ended by its zero byte, the block
+// ended by an empty string: environ's strings in order, and an end of the array counts as that
+// empty string. The scan takes the block a string at a time; it compares each string with the
+// name as it would byte by byte, starts no string at byte 20000 or later, and meets the empty
+// string that ends the block only after a string it has passed over (so an empty first string
+// is passed over too).
 const char* env_lookup(const char* name) {
   env_value_buffer[255] = '\0';
-  EnvCursor at;
-  std::size_t i = 0;
-  while (i < 20000) {
-    std::size_t j = 0;
-    int b = env_byte(i, at);
-    while (name[j] != '\0' && b == static_cast<unsigned char>(name[j])) {
-      ++i;
-      ++j;
-      b = env_byte(i, at);
-    }
-    ++i;
-    if (b == '=' && name[j] == '\0') {
-      std::size_t k = 0;
-      for (; k < 255; ++k, ++i) {
-        env_value_buffer[k] = static_cast<char>(env_byte(i, at));
-        if (env_value_buffer[k] == '\0') break;
+  if (environ == nullptr) return nullptr;
+  const std::size_t length = std::strlen(name);
+  std::size_t start = 0;  // block offset of the string being looked at
+  for (std::size_t k = 0; environ[k] != nullptr && start < 20000; ++k) {
+    const char* entry = environ[k];
+    if (k > 0 && entry[0] == '\0') return nullptr;
+    if (std::strncmp(entry, name, length) == 0 && entry[length] == '=') {
+      const char* value = entry + length + 1;
+      for (std::size_t i = 0; i < 255; ++i) {
+        env_value_buffer[i] = value[i];
+        if (value[i] == '\0') break;
       }
       return env_value_buffer;
     }
-    while (b != 0) b = env_byte(i++, at);
-    if (env_byte(i, at) == 0) return nullptr;
+    start += std::strlen(entry) + 1;
   }
   return nullptr;
 }
@@ -356,9 +336,7 @@ void run_lisp(int argc, char** argv) {
   show_stats = false;
   int alpha = percent_setting("LISP%ALPH", 25);
   int heap = percent_setting("LISP%HEAP", 15);
-  size_memory(heap, alpha, block_limit_setting());
-  clear_atom_table();
-  init_builtins();
+  make_world(heap, alpha, block_limit_setting());
   command_file = -1;
   if (g_script_mode) run_script(options, argc, argv);
   start_line_editor();

@@ -240,6 +240,26 @@ TEST(ScreenDots, TheCornersOfEachGraphicsModeAreItsOwn) {
   }
 }
 
+// Dots in the corners and the middle of one mode's picture, then a mode set (to the same mode
+// or another, through a text mode or not): the whole framebuffer is clear again.
+TEST(ScreenDots, AModeSetClearsWhatWasDrawn) {
+  for (int first : {4, 6, 8, 9}) {
+    for (int next : {2, 4, 6, 9}) {
+      EmulatedDisplay d;
+      d.set_mode(static_cast<std::uint8_t>(first));
+      const int w = d.info().width, h = d.info().height;
+      for (int x : {0, w / 2, w - 1})
+        for (int y : {0, h / 2, h - 1})
+          d.write_dot(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 1);
+      ASSERT_EQ(d.pixel(w - 1, h - 1), 1);
+      d.set_mode(static_cast<std::uint8_t>(next));
+      d.set_mode(static_cast<std::uint8_t>(next));
+      for (int i = 0; i < lisp::kMaxPixels; ++i)
+        ASSERT_EQ(d.pixels()[i].load(), 0) << "mode " << first << " then " << next << ", pixel " << i;
+    }
+  }
+}
+
 TEST(ScreenDots, DotsInTextModesAreIgnored) {
   for (int mode : {0, 1, 2, 3, 7}) {
     EmulatedDisplay d;
