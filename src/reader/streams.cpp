@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "memory/control.h"
@@ -60,10 +61,38 @@ long g_console_pos = 0;
 long g_console_len = 0;
 bool g_console_eof = false;
 
+// While it lives, the break signal interrupts system calls instead of letting them restart,
+// so that an open() waiting for the other end of a FIFO returns when a break arrives.
+class BreakStopsWaits {
+ public:
+  BreakStopsWaits() {
+    if (sigaction(SIGINT, nullptr, &saved_) != 0 || (saved_.sa_flags & SA_SIGINFO) != 0) return;
+    if (saved_.sa_handler == SIG_DFL || saved_.sa_handler == SIG_IGN) return;
+    if ((saved_.sa_flags & SA_RESTART) == 0) return;
+    struct sigaction interrupting = saved_;
+    interrupting.sa_flags &= ~SA_RESTART;
+    changed_ = sigaction(SIGINT, &interrupting, nullptr) == 0;
+  }
+  ~BreakStopsWaits() {
+    if (changed_) sigaction(SIGINT, &saved_, nullptr);
+  }
+  BreakStopsWaits(const BreakStopsWaits&) = delete;
+  BreakStopsWaits& operator=(const BreakStopsWaits&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+  bool changed_ = false;
+};
+
 // Waits for the console whatever signals arrive; a standard input left non-blocking by the
-// parent is waited for, not taken as its end.
+// parent is waited for, not taken as its end. In a console session a wait for console input
+// is never interrupted: a break is counted and acts at the next evaluation step. In script
+// mode standard input is the program's data, read as a file is, so a break stops the wait.
 long read_standard_input(char* buffer, long size) {
+  std::optional<BreakStopsWaits> breaks_stop_the_wait;
+  if (g_script_mode) breaks_stop_the_wait.emplace();
   for (;;) {
+    if (g_script_mode && break_counter != 0) report_interrupt();
     ssize_t n = ::read(0, buffer, static_cast<std::size_t>(size));
     if (n >= 0) return static_cast<long>(n);
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -202,29 +231,6 @@ int waiting_close(void* cookie) {
   delete w;
   return r;
 }
-
-// While it lives, the break signal interrupts system calls instead of letting them restart,
-// so that an open() waiting for the other end of a FIFO returns when a break arrives.
-class BreakStopsWaits {
- public:
-  BreakStopsWaits() {
-    if (sigaction(SIGINT, nullptr, &saved_) != 0 || (saved_.sa_flags & SA_SIGINFO) != 0) return;
-    if (saved_.sa_handler == SIG_DFL || saved_.sa_handler == SIG_IGN) return;
-    if ((saved_.sa_flags & SA_RESTART) == 0) return;
-    struct sigaction interrupting = saved_;
-    interrupting.sa_flags &= ~SA_RESTART;
-    changed_ = sigaction(SIGINT, &interrupting, nullptr) == 0;
-  }
-  ~BreakStopsWaits() {
-    if (changed_) sigaction(SIGINT, &saved_, nullptr);
-  }
-  BreakStopsWaits(const BreakStopsWaits&) = delete;
-  BreakStopsWaits& operator=(const BreakStopsWaits&) = delete;
-
- private:
-  struct sigaction saved_ {};
-  bool changed_ = false;
-};
 
 int open_flags(const char* mode) {
   int access = mode[1] == '+' ? O_RDWR : (mode[0] == 'r' ? O_RDONLY : O_WRONLY);

@@ -376,3 +376,18 @@ er>-->
 @@ err
 bad.l:1: error in the form that starts here
 
+### the break key stops a script that waits for its standard input
+@@ args --script wait.l
+@@ file wait.l
+(patom 'waiting)
+(print (read))
+@@ sigint 0.5
+@@ startup
+@@ out
+waiting
+@@ err
+
+--- Interrupted ---
+wait.l:2: error in the form that starts here
+
+@@ status 130
