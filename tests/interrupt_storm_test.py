@@ -16,14 +16,14 @@ import argparse
 import os
 import random
 import re
-import signal
-import subprocess
 import sys
 import tempfile
 import threading
 import time
 import unittest
 from pathlib import Path
+
+from piped_session import PipedSession
 
 OPTIONS = argparse.Namespace(binary=None, seed=None, signals=50)
 STARTUP_END = b"heap.\n"
@@ -56,37 +56,18 @@ WORK = [
 ]
 
 
-class Session:
-    """The interpreter on pipes, with its standard output collected by a thread."""
+class Session(PipedSession):
+    """The interpreter on pipes, counting the prompts as its standard output arrives."""
 
     def __init__(self, workdir: str, env_extra: dict[str, str] | None = None):
         env = {k: v for k, v in os.environ.items() if not k.startswith("LISP")}
         env.update(env_extra or {})
-        self.proc = subprocess.Popen([OPTIONS.binary], cwd=workdir, env=env,
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, start_new_session=True)
-        self.out = bytearray()
-        self.err = bytearray()
         self.prompt_count = 0     # prompts in out up to scan_pos
         self.scan_pos = 0
-        self.lock = threading.Condition()
-        self.readers = [threading.Thread(target=self._collect, args=(self.proc.stdout, self.out)),
-                        threading.Thread(target=self._collect, args=(self.proc.stderr, self.err))]
-        for t in self.readers:
-            t.start()
+        super().__init__([OPTIONS.binary], workdir, env, WAIT_LIMIT)
         self.wait_for(lambda: self.prompt_count == 1, "the first prompt")
 
-    def _collect(self, stream, into: bytearray) -> None:
-        while chunk := os.read(stream.fileno(), 65536):
-            with self.lock:
-                into.extend(chunk)
-                if into is self.out:
-                    self._count_prompts()
-                self.lock.notify_all()
-        with self.lock:
-            self.lock.notify_all()
-
-    def _count_prompts(self) -> None:
+    def on_output(self) -> None:
         for match in PROMPT.finditer(self.out, self.scan_pos):
             self.prompt_count += 1
             self.scan_pos = match.end()
@@ -97,64 +78,22 @@ class Session:
         with self.lock:
             return self.prompt_count
 
-    def wait_for(self, test, what: str) -> None:
-        deadline = time.monotonic() + WAIT_LIMIT
-        with self.lock:
-            while not test():
-                left = deadline - time.monotonic()
-                if left <= 0 or self.proc.poll() is not None and not self.readers_alive():
-                    raise AssertionError(f"gave up waiting for {what}; output ends with "
-                                         f"{bytes(self.out[-300:])!r}")
-                self.lock.wait(min(left, 0.5))
-
-    def readers_alive(self) -> bool:
-        return any(t.is_alive() for t in self.readers)
-
     def send(self, line: str) -> None:
         """Sends one expression and waits until the interpreter has prompted for the next."""
         before = self.prompts()
-        self.proc.stdin.write(line.encode() + b"\n")
-        self.proc.stdin.flush()
+        self.write(line.encode() + b"\n")
         self.wait_for(lambda: self.prompt_count > before, f"the prompt after {line!r}")
-
-    def interrupt(self) -> None:
-        if self.proc.poll() is None:
-            self.proc.send_signal(signal.SIGINT)
 
     def break_endless_output(self, line: bytes, what: str) -> int:
         """Sends a line whose output never ends, presses the break key once plenty of it is
         out and waits for the report; returns where the line's output starts."""
         start = len(self.out)
-        self.proc.stdin.write(line)
-        self.proc.stdin.flush()
+        self.write(line)
         self.wait_for(lambda: len(self.out) > start + 200_000, what)
         self.interrupt()
         self.wait_for(lambda: self.out.endswith(b"--- Interrupted ---\ner>"),
                       "the interrupt report")
         return start
-
-    def finish(self) -> tuple[int, bytes, bytes]:
-        self.proc.stdin.close()
-        try:
-            status = self.proc.wait(WAIT_LIMIT)
-        except subprocess.TimeoutExpired:
-            os.killpg(self.proc.pid, signal.SIGKILL)
-            raise AssertionError("the interpreter did not end after its input")
-        for t in self.readers:
-            t.join()
-        return status, bytes(self.out), bytes(self.err)
-
-    def kill(self) -> None:
-        if self.proc.poll() is None:
-            os.killpg(self.proc.pid, signal.SIGKILL)
-        self.proc.wait()
-        for t in self.readers:
-            t.join()
-        for stream in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
-            try:
-                stream.close()
-            except OSError:
-                pass
 
 
 class InterruptTests(unittest.TestCase):

@@ -22,10 +22,11 @@ import subprocess
 import sys
 import tempfile
 import termios
-import threading
 import time
 import unittest
 from pathlib import Path
+
+from piped_session import PipedSession
 
 OPTIONS = argparse.Namespace(binary=None, exit_runs=200)
 STARTUP_END = b"Wait.."  # printed and flushed once the break handler is in force
@@ -43,51 +44,20 @@ def child_env(**extra: str) -> dict[str, str]:
     return env
 
 
-class Session:
-    """The interpreter on pipes, its standard output collected by a thread."""
+class Session(PipedSession):
+    """The interpreter on pipes, started and waited for until its break handler is in force."""
 
     def __init__(self, workdir: str, args: list[str] | None = None,
                  env: dict[str, str] | None = None):
-        self.proc = subprocess.Popen([OPTIONS.binary, *(args or [])], cwd=workdir,
-                                     env=env or child_env(), stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     start_new_session=True)
-        self.out = bytearray()
-        self.err = bytearray()
-        self.lock = threading.Condition()
-        self.readers = [threading.Thread(target=self._collect, args=(self.proc.stdout, self.out)),
-                        threading.Thread(target=self._collect, args=(self.proc.stderr, self.err))]
-        for t in self.readers:
-            t.daemon = True
-            t.start()
+        super().__init__([OPTIONS.binary, *(args or [])], workdir, env or child_env(), WAIT_LIMIT)
         try:
             self.wait_for(lambda: STARTUP_END in self.out, "the start-up report")
         except AssertionError:
             self.kill()
             raise
 
-    def _collect(self, stream, into: bytearray) -> None:
-        while chunk := os.read(stream.fileno(), 65536):
-            with self.lock:
-                into.extend(chunk)
-                self.lock.notify_all()
-        with self.lock:
-            self.lock.notify_all()
-
-    def wait_for(self, test, what: str, limit: float = WAIT_LIMIT) -> bool:
-        deadline = time.monotonic() + limit
-        with self.lock:
-            while not test():
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    raise AssertionError(f"gave up waiting for {what}; output ends with "
-                                         f"{bytes(self.out[-300:])!r}")
-                self.lock.wait(min(left, 0.2))
-        return True
-
-    def write(self, text: str) -> None:
-        self.proc.stdin.write(text.encode())
-        self.proc.stdin.flush()
+    def type_text(self, text: str) -> None:
+        self.write(text.encode())
 
     def break_until_interrupted(self, what: str) -> None:
         """Presses the break key until the interrupt report is out."""
@@ -104,29 +74,6 @@ class Session:
                 self.proc.send_signal(signal.SIGINT)
             with self.lock:
                 self.lock.wait(BREAK_INTERVAL)
-
-    def finish(self) -> tuple[int, bytes, bytes]:
-        self.proc.stdin.close()
-        try:
-            status = self.proc.wait(WAIT_LIMIT)
-        except subprocess.TimeoutExpired:
-            self.kill()
-            raise AssertionError("the interpreter did not end after its input")
-        for t in self.readers:
-            t.join()
-        return status, bytes(self.out), bytes(self.err)
-
-    def kill(self) -> None:
-        if self.proc.poll() is None:
-            os.killpg(self.proc.pid, signal.SIGKILL)
-        self.proc.wait()
-        for t in self.readers:
-            t.join()
-        for stream in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
-            try:
-                stream.close()
-            except OSError:
-                pass
 
 
 def run(args: list[str], cwd: str, stdin: bytes = b"", env: dict[str, str] | None = None,
@@ -167,7 +114,7 @@ class WorkDir(unittest.TestCase):
 
 class BreakStopsWaitsOnFiles(WorkDir):
     def check_session_goes_on(self, s: Session) -> None:
-        s.write("(car '(alive))\n")
+        s.type_text("(car '(alive))\n")
         s.wait_for(lambda: s.out.endswith(b"alive\ner>"), "the session to go on")
         # With the other end closed, the data still buffered for a full FIFO cannot hold up
         # the end of the program.
@@ -196,7 +143,7 @@ class BreakStopsWaitsOnFiles(WorkDir):
                 if held:
                     self.hold_open(path)
                 s = self.session()
-                s.write(expression + "\n")
+                s.type_text(expression + "\n")
                 if "printing" in what:
                     # Only a full FIFO makes the printing wait.
                     self.wait_until_full(self.fds[-1])
@@ -221,7 +168,7 @@ class BreakStopsWaitsOnFiles(WorkDir):
         s = self.session(["ff", "after.l"])
         Path(self.dir, "after.l").write_text("(setq after 1)\n")
         s.break_until_interrupted("the command-line FIFO is opened")
-        s.write("after\n")
+        s.type_text("after\n")
         status, out, err = s.finish()
         self.assertEqual(status, 0)
         # The break abandons the file and the arguments after it, like any error.
@@ -314,7 +261,7 @@ class NonBlockingInput(WorkDir):
             chunk = os.read(proc.stdout.fileno(), 4096)
             self.assertTrue(chunk, out)
             out += chunk
-        os.write(write_end, b"(car '(a b))\n")
+        os.type_text(write_end, b"(car '(a b))\n")
         os.close(write_end)
         rest, _ = proc.communicate(timeout=WAIT_LIMIT)
         self.assertEqual(proc.returncode, 0)
