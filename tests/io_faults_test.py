@@ -261,7 +261,7 @@ class NonBlockingInput(WorkDir):
             chunk = os.read(proc.stdout.fileno(), 4096)
             self.assertTrue(chunk, out)
             out += chunk
-        os.type_text(write_end, b"(car '(a b))\n")
+        os.write(write_end, b"(car '(a b))\n")
         os.close(write_end)
         rest, _ = proc.communicate(timeout=WAIT_LIMIT)
         self.assertEqual(proc.returncode, 0)
