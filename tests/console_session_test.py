@@ -27,6 +27,10 @@ HAVE_PNG = True                # the build writes pictures
 CTRL_Z = "\x1a"
 HIDE = b"\x1b[?25l"
 SHOW = b"\x1b[?25h"
+ALTERNATE = b"\x1b[?1049h"
+MAIN = b"\x1b[?1049l"
+PASTE_ON = b"\x1b[?2004h"
+PASTE_OFF = b"\x1b[?2004l"
 HEADER = b"_HiStOrY_V2_\n"
 
 
@@ -237,6 +241,23 @@ def case_signals_give_the_cursor_back(binary: str, home: str) -> None:
                    f"{where}: the terminal was left without line mode and echo", s)
 
 
+def case_signals_give_the_screen_back(binary: str, home: str) -> None:
+    # In a text mode the program has the alternate screen, and at the editor bracketed paste is
+    # on: a signal that ends the program gives both back, as it gives back the cursor.
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+        s = start(binary, home, preexec=no_core_files)
+        s.type("(#scrmde# 3)" + ENTER)
+        s.wait_lines("t", "-->")
+        expect(ALTERNATE in s.raw, "the mode set did not take the alternate screen", s)
+        s.type("")                       # the editor has the terminal again
+        mark = len(s.raw)
+        os.kill(s.pid, sig)
+        status, _ = finish_by_signal(s)
+        expect(status == -sig, f"{sig.name}: exit status {status}", s)
+        expect(MAIN in s.raw[mark:], f"{sig.name}: the user's screen was not given back", s)
+        expect(PASTE_OFF in s.raw[mark:], f"{sig.name}: bracketed paste was left on", s)
+
+
 def case_ctrl_z_without_job_control(binary: str, home: str) -> None:
     # Started directly on the terminal (as its session leader), lisp86 cannot be stopped:
     # Ctrl-Z gives a new prompt at either level, and the session goes on.
@@ -313,6 +334,29 @@ def case_ctrl_z_under_a_job_control_shell(binary: str, home: str) -> None:
     pty_test.end_with_ctrl_d(s)
 
 
+def case_ctrl_z_gives_the_screen_back(binary: str, home: str) -> None:
+    # Stopped, the user has the main screen and no bracketed paste; after fg the program has
+    # the alternate screen again and reads its line with bracketed paste.
+    s = start(sys.executable, home, args=["-c", JOB_SHELL, binary])
+    s.type("(#scrmde# 3)" + ENTER)
+    s.wait_lines("t", "-->")
+    s.type("")
+    mark = len(s.raw)
+    s.type(CTRL_Z)
+    stopped = wait_raw(s, mark, b"[stopped]", "the job to stop")
+    expect(MAIN in s.raw[mark:stopped], "the alternate screen stayed while lisp86 was stopped", s)
+    expect(PASTE_OFF in s.raw[mark:stopped], "bracketed paste stayed on while lisp86 was stopped", s)
+    s.type_now(ENTER)                    # fg
+    back = wait_raw(s, stopped, ALTERNATE, "the alternate screen again after fg")
+    wait_raw(s, back, PASTE_ON, "bracketed paste on again after fg")
+    s.type("(list 'back)" + ENTER)
+    s.wait_lines("(back)", "-->")
+    mark = len(s.raw)
+    s.type(CTRL_D)
+    expect(s.finish() == 0, "bad exit status after Ctrl-D", s)
+    expect(MAIN in s.raw[mark:], "the user's screen was not given back at the end", s)
+
+
 CASES = [
     case_history_on_a_device,
     case_long_paths_kept_whole,
@@ -322,6 +366,8 @@ CASES = [
     case_signals_give_the_cursor_back,
     case_ctrl_z_without_job_control,
     case_ctrl_z_under_a_job_control_shell,
+    case_signals_give_the_screen_back,
+    case_ctrl_z_gives_the_screen_back,
 ]
 
 
