@@ -331,6 +331,16 @@ def case_ctrl_z_under_a_job_control_shell(binary: str, home: str) -> None:
     wait_raw(s, stopped, HIDE, "the cursor hidden again after fg")
     s.type("(list kept)" + ENTER)
     s.wait_lines("(7)", "-->")
+    # A line being typed when the job stops goes on after fg, as typed so far.
+    s.type("(list 'typed")
+    s.wait_lines("-->(list 'typed")
+    mark = len(s.raw)
+    s.type(CTRL_Z)
+    stopped = wait_raw(s, mark, b"[stopped]", "the job to stop again")
+    s.type_now(ENTER)                    # fg
+    wait_raw(s, stopped, HIDE, "the cursor hidden again after the second fg")
+    s.type(" 'on)" + ENTER)
+    s.wait_lines("(typed on)", "-->")
     pty_test.end_with_ctrl_d(s)
 
 

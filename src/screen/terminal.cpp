@@ -28,7 +28,8 @@ volatile std::sig_atomic_t g_shape_now = 0;          // its DECSCUSR shape, 0 th
 volatile std::sig_atomic_t g_give_back_screen = 0;   // the alternate screen may be on
 volatile std::sig_atomic_t g_alternate_now = 0;      // the program has the alternate screen
 volatile std::sig_atomic_t g_paste_on = 0;           // bracketed paste may be on
-volatile std::sig_atomic_t g_stop_count = 0;
+volatile std::sig_atomic_t g_continue_count = 0;
+volatile std::sig_atomic_t g_failed_stop_count = 0;
 bool g_guarded = false;
 
 // write() until all is written; async-signal-safe.
@@ -90,14 +91,18 @@ extern "C" void end_by_signal(int sig) {
   take_default_action(sig);
 }
 
+extern "C" void count_continue(int) { g_continue_count = g_continue_count + 1; }
+
 // Stops the program as SIGTSTP would. When it goes on (or at once, when the stop was not
 // possible because the program's process group is orphaned), the handler is put back and
-// the program's cursor with it.
+// the program's cursor with it. SIGCONT's handler runs before the raise returns when the
+// program was stopped, so an unchanged count of continues tells a stop that did not happen.
 extern "C" void stop_by_signal(int sig) {
   int saved_errno = errno;
-  g_stop_count = g_stop_count + 1;
+  std::sig_atomic_t continues = g_continue_count;
   give_back_terminal();
   take_default_action(sig);
+  if (g_continue_count == continues) g_failed_stop_count = g_failed_stop_count + 1;
   mask_signal(SIG_BLOCK, sig);
   set_disposition(sig, stop_by_signal);
   take_terminal_again();
@@ -119,9 +124,10 @@ void guard_terminal_on_signals() {
   g_guarded = true;
   for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) guard(sig, end_by_signal);
   guard(SIGTSTP, stop_by_signal);
+  guard(SIGCONT, count_continue);
 }
 
-unsigned long stop_signal_count() { return static_cast<unsigned long>(g_stop_count); }
+unsigned long failed_stop_count() { return static_cast<unsigned long>(g_failed_stop_count); }
 
 void set_bracketed_paste(std::FILE* out, bool on) {
   g_signal_fd = fileno(out);

@@ -20,9 +20,9 @@ CursorShape cursor_shape(std::uint8_t start, std::uint8_t end, int cell_height);
 // before it stops the program (the program's cursor, screen and pastes come back when it goes
 // on). A signal that was ignored stays ignored. Safe to call again.
 void guard_terminal_on_signals();
-// How many stop signals (SIGTSTP) have arrived since the guard was set, including those that
-// could not stop the program because no job-control shell would ever continue it.
-unsigned long stop_signal_count();
+// How many stop signals (SIGTSTP) since the guard was set could not stop the program, because
+// no job-control shell would ever continue it (the program was not continued by SIGCONT).
+unsigned long failed_stop_count();
 
 // Bracketed paste: while it is on, the terminal puts ESC[200~ before text pasted into it and
 // ESC[201~ after. The line editor has it on only while it reads a line.

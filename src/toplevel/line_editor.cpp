@@ -88,8 +88,8 @@ void free_matches(char** matches) {
 
 // Where the keys of the line being read stand. `keys` holds keys to give libedit before any
 // input; `ahead` holds input bytes to take before reading more: those read past an escape that
-// began no paste mark, and a completed name. A line is given up when a break or a stop signal
-// arrives while it is typed (counted from when it began).
+// began no paste mark, and a completed name. A line is given up when a break arrives while it
+// is typed, or a stop signal that could not stop the program (counted from when it began).
 struct KeyInput {
   std::vector<int> keys;
   std::string ahead;
@@ -115,7 +115,7 @@ char** complete_atom_name(const char* text, int, int) {
 }
 
 bool line_given_up() {
-  return break_counter != g_keys.breaks || stop_signal_count() != g_keys.stops;
+  return break_counter != g_keys.breaks || failed_stop_count() != g_keys.stops;
 }
 
 // The next byte of standard input, waiting for it; -1 at end of input, when reading fails and
@@ -250,8 +250,9 @@ void remember_line(const char* line) {
 
 // Reads one edited line into g_leftover, with bracketed paste on meanwhile. Ctrl-C abandons the
 // line being typed (next_key gives libedit no more keys, and the break handler has counted the
-// key); the line is then typed afresh with the same prompt. So does Ctrl-Z, whether or not the
-// program could be stopped. Returns false at end of input (Ctrl-D on an empty line).
+// key); the line is then typed afresh with the same prompt. So does Ctrl-Z where the program
+// cannot be stopped (no job-control shell started it); where it was stopped, the line goes on
+// when the program does. Returns false at end of input (Ctrl-D on an empty line).
 bool read_edited_line() {
   bool shown = false;
   std::string prompt = take_console_prompt(shown);
@@ -259,7 +260,7 @@ bool read_edited_line() {
     // A prompt printed earlier is redrawn in place, so that the editor knows it is there.
     if (shown) std::fputs("\r", stdout);
     std::sig_atomic_t breaks_before = g_keys.breaks = break_counter;
-    unsigned long stops_before = g_keys.stops = stop_signal_count();
+    unsigned long stops_before = g_keys.stops = failed_stop_count();
     set_bracketed_paste(stdout, true);
     char* line = readline(prompt.c_str());
     set_bracketed_paste(stdout, false);
@@ -271,7 +272,7 @@ bool read_edited_line() {
       return true;
     }
     std::fputs("\n", stdout);
-    if (break_counter == breaks_before && stop_signal_count() == stops_before) return false;
+    if (break_counter == breaks_before && failed_stop_count() == stops_before) return false;
     shown = false;
   }
 }
