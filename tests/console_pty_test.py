@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Drives lisp86 through a pseudo-terminal, as a user at the keyboard would, and checks what
 the line editor puts on the screen: editing with the arrow keys, history (also across runs),
-Tab completion, Ctrl-C while typing and while evaluating, and Ctrl-D at both levels.
+Tab completion (a unique name without the bell), pasted text (bracketed or not), Ctrl-C while
+typing and while evaluating, and Ctrl-D at both levels and inside an unfinished expression,
+with the editor and without it.
 
 The program's output is fed to a small terminal model, so the checks compare the lines a user
 would see, not the escape sequences that drew them.  Exits with 77 when the build has no line
@@ -391,8 +393,9 @@ def case_pasted_text_is_inserted_as_it_is(binary: str, home: str) -> None:
     s.wait_lines("(a hashta b)", "-->")
     # A pasted line end ends the line; the rest of the paste makes the next line.
     s.type(PASTE_START + "(car '(p\tq))\r(cdr '(p\tq))" + PASTE_END + ENTER)
-    s.wait_for(lambda lines: len(lines) >= 4 and lines[-4] == "p" and lines[-3].startswith("-->(cdr")
-               and lines[-2:] == ["(q)", "-->"], "the results of both pasted lines")
+    s.wait_for(lambda lines: len(lines) >= 4 and lines[-4] == "p"
+               and lines[-3].startswith("-->(cdr") and lines[-2:] == ["(q)", "-->"],
+               "the results of both pasted lines")
     # Other control characters of a paste are inserted too, not taken as editing keys: here
     # Ctrl-A (which would go to the start of the line) inside a name between bars.
     s.type(PASTE_START + "(length (explode '|a\x01b|))" + PASTE_END + ENTER)

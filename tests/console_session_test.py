@@ -2,8 +2,8 @@
 """The console session's dealings with the world around it, through a pseudo-terminal: the
 history file (only a regular file is used; a failed write leaves it as it was; sessions that
 share it keep each other's lines; lines holding a zero byte are left out), settings whose
-value is a long path, the terminal's cursor when a signal ends or stops the program, and
-Ctrl-Z with and without a job-control shell. Exits with 77 when the build has no line editor.
+value is a long path, the terminal's cursor, main screen and bracketed paste when a signal
+ends or stops the program, and Ctrl-Z with and without a job-control shell. Exits with 77 when the build has no line editor.
 """
 
 from __future__ import annotations
@@ -355,7 +355,8 @@ def case_ctrl_z_gives_the_screen_back(binary: str, home: str) -> None:
     s.type(CTRL_Z)
     stopped = wait_raw(s, mark, b"[stopped]", "the job to stop")
     expect(MAIN in s.raw[mark:stopped], "the alternate screen stayed while lisp86 was stopped", s)
-    expect(PASTE_OFF in s.raw[mark:stopped], "bracketed paste stayed on while lisp86 was stopped", s)
+    expect(PASTE_OFF in s.raw[mark:stopped], "bracketed paste stayed on while lisp86 was stopped",
+           s)
     s.type_now(ENTER)                    # fg
     back = wait_raw(s, stopped, ALTERNATE, "the alternate screen again after fg")
     wait_raw(s, back, PASTE_ON, "bracketed paste on again after fg")

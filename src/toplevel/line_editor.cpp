@@ -304,9 +304,10 @@ std::string history_path_setting() {
   return std::string(home) + kHistoryInHome;
 }
 
-// libedit (and next_key for it) decodes the keys by the character set of the locale and drops
-// every byte it cannot decode. Nothing else in the interpreter depends on the character type locale, so the user's
-// is taken, and where that is plain ASCII (no locale set) the terminal is taken to send UTF-8.
+// The keys are decoded (by next_key, for libedit) by the character set of the locale, and every
+// byte that cannot be decoded is dropped. Nothing else in the interpreter depends on the
+// character type locale, so the user's is taken, and where that is plain ASCII (no locale set)
+// the terminal is taken to send UTF-8.
 void choose_character_set() {
   if (std::setlocale(LC_CTYPE, "") == nullptr) std::setlocale(LC_CTYPE, "C");
   if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0)
