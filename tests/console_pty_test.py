@@ -366,10 +366,9 @@ def case_unique_completion_is_quiet(binary: str, home: str) -> None:
         mark = len(s.raw)
         s.type(typed + TAB)
         s.wait_lines(completed)
-        s.type("x" + BACKSPACE + ")" + ENTER)
-        s.wait_for(lambda lines: lines[-1] == "-->", "the next prompt")
-        expect(s.screen.text()[-3].startswith(completed + " )") or
-               s.screen.text()[-2].startswith(completed + " )"),
+        s.type(")" + ENTER)
+        s.wait_for(lambda lines: len(lines) >= 3 and lines[-1] == "-->", "the next prompt")
+        expect(s.screen.text()[-3] == completed + " )",
                "the completed name is not followed by a blank", s)
         expect(b"\x07" not in s.raw[mark:], f"completing {typed!r} rang the bell", s)
     end_with_ctrl_d(s)
