@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Drives lisp86 through a pseudo-terminal, as a user at the keyboard would, and checks what
 the line editor puts on the screen: editing with the arrow keys, history (also across runs),
-Tab completion, Ctrl-C while typing and while evaluating, and Ctrl-D at both levels.
+Tab completion (a unique name without the bell), pasted text (bracketed or not), Ctrl-C while
+typing and while evaluating, and Ctrl-D at both levels and inside an unfinished expression,
+with the editor and without it.
 
 The program's output is fed to a small terminal model, so the checks compare the lines a user
 would see, not the escape sequences that drew them.  Exits with 77 when the build has no line
@@ -353,6 +355,61 @@ def case_completion(binary: str, home: str) -> None:
     end_with_ctrl_d(s)
 
 
+def case_unique_completion_is_quiet(binary: str, home: str) -> None:
+    # Completing a unique name rings no bell; the name and a blank after it are inserted.
+    s = start(binary, home)
+    for typed, completed in (("(hashta", "-->(hashtabstat"), ("(list 'zeb", None)):
+        if completed is None:
+            s.type("(setq zebra-only 1)" + ENTER)
+            s.wait_lines("1", "-->")
+            completed = "-->(list 'zebra-only"
+        mark = len(s.raw)
+        s.type(typed + TAB)
+        s.wait_lines(completed)
+        s.type(")" + ENTER)
+        s.wait_for(lambda lines: len(lines) >= 3 and lines[-1] == "-->", "the next prompt")
+        expect(s.screen.text()[-3] == completed + " )",
+               "the completed name is not followed by a blank", s)
+        expect(b"\x07" not in s.raw[mark:], f"completing {typed!r} rang the bell", s)
+    end_with_ctrl_d(s)
+
+
+PASTE_START = "\x1b[200~"
+PASTE_END = "\x1b[201~"
+
+
+def case_pasted_text_is_inserted_as_it_is(binary: str, home: str) -> None:
+    s = start(binary, home)
+    # The editor asks for bracketed paste while it reads a line, and only then.
+    s.type("'first" + ENTER)
+    s.wait_lines("first", "-->")
+    expect(s.raw.count(b"\x1b[?2004h") >= 1 and s.raw.count(b"\x1b[?2004l") >= 1,
+           "bracketed paste was not turned on and off around the line", s)
+    expect(s.raw.rfind(b"\x1b[?2004l") < s.raw.rfind(b"first\r\n"),
+           "bracketed paste was still on while the result was printed", s)
+    # Pasted Tabs stay in the text: no completion, the line reaches the reader as pasted.
+    s.type(PASTE_START + "(list 'a\t'hashta\t'b)" + PASTE_END + ENTER)
+    s.wait_lines("(a hashta b)", "-->")
+    # A pasted line end ends the line; the rest of the paste makes the next line.
+    s.type(PASTE_START + "(car '(p\tq))\r(cdr '(p\tq))" + PASTE_END + ENTER)
+    s.wait_for(lambda lines: len(lines) >= 4 and lines[-4] == "p"
+               and lines[-3].startswith("-->(cdr") and lines[-2:] == ["(q)", "-->"],
+               "the results of both pasted lines")
+    # Other control characters of a paste are inserted too, not taken as editing keys: here
+    # Ctrl-A (which would go to the start of the line) inside a name between bars.
+    s.type(PASTE_START + "(length (explode '|a\x01b|))" + PASTE_END + ENTER)
+    s.wait_lines("3", "-->")
+    # Without the marks, a Tab that arrives with more input is pasted text as well.
+    s.type("(list 'hashta\t'c)" + ENTER)
+    s.wait_lines("(hashta c)", "-->")
+    # A Tab typed on its own still completes (hashta itself is an atom by now).
+    s.type("(list 'hashtab" + TAB)
+    s.wait_lines("-->(list 'hashtabstat")
+    s.type(")" + ENTER)
+    s.wait_lines("(hashtabstat)", "-->")
+    end_with_ctrl_d(s)
+
+
 def case_interrupts_and_levels(binary: str, home: str) -> None:
     s = start(binary, home)
     # Ctrl-C while a line is typed abandons that line: a fresh prompt, nothing evaluated.
@@ -410,6 +467,39 @@ def case_console_reading(binary: str, home: str) -> None:
     end_with_ctrl_d(s)
 
 
+def case_end_of_input_is_used_up_once(binary: str, home: str) -> None:
+    # Ctrl-D inside an unfinished expression gives the syntax error, and the error level then
+    # waits for input: one Ctrl-D ends one level, with the editor and without it. An end of
+    # input that read or an atom used up leaves the next read waiting too.
+    for editing in (True, False):
+        where = "with the editor" if editing else "without the editor"
+        s = start(binary, home, None if editing else {"LISP_EDIT": "0"})
+        s.type("(car '(a b)" + ENTER)
+        s.wait_for(lambda lines: lines[-2:] == ["-->(car '(a b)", ""], "the unfinished line")
+        s.type(CTRL_D)
+        s.wait_lines("Syntax Error - bad list nesting!", "er>")
+        s.type("(car '(x))" + ENTER)
+        s.wait_lines("er>(car '(x))", "x", "er>")
+        s.type(CTRL_D)
+        s.wait_for(lambda lines: lines[-1] in ("-->", "er>-->"), f"the normal level {where}")
+        s.type("(list (read) 'after)" + ENTER)
+        s.wait_for(lambda lines: lines[-1] == "", "the read waiting for its datum")
+        s.type(CTRL_D)
+        s.wait_lines("(() after)", "-->")
+        if not editing:
+            # An atom ended by end of input (Ctrl-D twice: the first sends the line so far).
+            s.type("'last-atom" + CTRL_D)
+            s.type(CTRL_D)
+            s.wait_lines("-->'last-atomlast-atom", "-->")
+        s.type("(cons 'still 'here)" + ENTER)
+        s.wait_for(lambda lines: lines[-2:] == ["(still . here)", "-->"], f"the session {where}")
+        if editing:
+            end_with_ctrl_d(s)
+        else:
+            s.type(CTRL_D)
+            expect(s.finish() == 0, f"bad exit status {where}", s)
+
+
 def case_settings_turn_things_off(binary: str, home: str) -> None:
     # With the editor off, Tab is an ordinary character: nothing is completed.
     s = start(binary, home, {"LISP_EDIT": "0"})
@@ -438,8 +528,11 @@ CASES = [
     case_editing_and_history,
     case_history_saved_on_fatal_exit,
     case_completion,
+    case_unique_completion_is_quiet,
+    case_pasted_text_is_inserted_as_it_is,
     case_interrupts_and_levels,
     case_console_reading,
+    case_end_of_input_is_used_up_once,
     case_settings_turn_things_off,
 ]
 

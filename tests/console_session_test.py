@@ -2,8 +2,8 @@
 """The console session's dealings with the world around it, through a pseudo-terminal: the
 history file (only a regular file is used; a failed write leaves it as it was; sessions that
 share it keep each other's lines; lines holding a zero byte are left out), settings whose
-value is a long path, the terminal's cursor when a signal ends or stops the program, and
-Ctrl-Z with and without a job-control shell. Exits with 77 when the build has no line editor.
+value is a long path, the terminal's cursor, main screen and bracketed paste when a signal
+ends or stops the program, and Ctrl-Z with and without a job-control shell. Exits with 77 when the build has no line editor.
 """
 
 from __future__ import annotations
@@ -27,6 +27,10 @@ HAVE_PNG = True                # the build writes pictures
 CTRL_Z = "\x1a"
 HIDE = b"\x1b[?25l"
 SHOW = b"\x1b[?25h"
+ALTERNATE = b"\x1b[?1049h"
+MAIN = b"\x1b[?1049l"
+PASTE_ON = b"\x1b[?2004h"
+PASTE_OFF = b"\x1b[?2004l"
 HEADER = b"_HiStOrY_V2_\n"
 
 
@@ -237,6 +241,23 @@ def case_signals_give_the_cursor_back(binary: str, home: str) -> None:
                    f"{where}: the terminal was left without line mode and echo", s)
 
 
+def case_signals_give_the_screen_back(binary: str, home: str) -> None:
+    # In a text mode the program has the alternate screen, and at the editor bracketed paste is
+    # on: a signal that ends the program gives both back, as it gives back the cursor.
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+        s = start(binary, home, preexec=no_core_files)
+        s.type("(#scrmde# 3)" + ENTER)
+        s.wait_lines("t", "-->")
+        expect(ALTERNATE in s.raw, "the mode set did not take the alternate screen", s)
+        s.type("")                       # the editor has the terminal again
+        mark = len(s.raw)
+        os.kill(s.pid, sig)
+        status, _ = finish_by_signal(s)
+        expect(status == -sig, f"{sig.name}: exit status {status}", s)
+        expect(MAIN in s.raw[mark:], f"{sig.name}: the user's screen was not given back", s)
+        expect(PASTE_OFF in s.raw[mark:], f"{sig.name}: bracketed paste was left on", s)
+
+
 def case_ctrl_z_without_job_control(binary: str, home: str) -> None:
     # Started directly on the terminal (as its session leader), lisp86 cannot be stopped:
     # Ctrl-Z gives a new prompt at either level, and the session goes on.
@@ -310,7 +331,41 @@ def case_ctrl_z_under_a_job_control_shell(binary: str, home: str) -> None:
     wait_raw(s, stopped, HIDE, "the cursor hidden again after fg")
     s.type("(list kept)" + ENTER)
     s.wait_lines("(7)", "-->")
+    # A line being typed when the job stops goes on after fg, as typed so far.
+    s.type("(list 'typed")
+    s.wait_lines("-->(list 'typed")
+    mark = len(s.raw)
+    s.type(CTRL_Z)
+    stopped = wait_raw(s, mark, b"[stopped]", "the job to stop again")
+    s.type_now(ENTER)                    # fg
+    wait_raw(s, stopped, HIDE, "the cursor hidden again after the second fg")
+    s.type(" 'on)" + ENTER)
+    s.wait_lines("(typed on)", "-->")
     pty_test.end_with_ctrl_d(s)
+
+
+def case_ctrl_z_gives_the_screen_back(binary: str, home: str) -> None:
+    # Stopped, the user has the main screen and no bracketed paste; after fg the program has
+    # the alternate screen again and reads its line with bracketed paste.
+    s = start(sys.executable, home, args=["-c", JOB_SHELL, binary])
+    s.type("(#scrmde# 3)" + ENTER)
+    s.wait_lines("t", "-->")
+    s.type("")
+    mark = len(s.raw)
+    s.type(CTRL_Z)
+    stopped = wait_raw(s, mark, b"[stopped]", "the job to stop")
+    expect(MAIN in s.raw[mark:stopped], "the alternate screen stayed while lisp86 was stopped", s)
+    expect(PASTE_OFF in s.raw[mark:stopped], "bracketed paste stayed on while lisp86 was stopped",
+           s)
+    s.type_now(ENTER)                    # fg
+    back = wait_raw(s, stopped, ALTERNATE, "the alternate screen again after fg")
+    wait_raw(s, back, PASTE_ON, "bracketed paste on again after fg")
+    s.type("(list 'back)" + ENTER)
+    s.wait_lines("(back)", "-->")
+    mark = len(s.raw)
+    s.type(CTRL_D)
+    expect(s.finish() == 0, "bad exit status after Ctrl-D", s)
+    expect(MAIN in s.raw[mark:], "the user's screen was not given back at the end", s)
 
 
 CASES = [
@@ -322,6 +377,8 @@ CASES = [
     case_signals_give_the_cursor_back,
     case_ctrl_z_without_job_control,
     case_ctrl_z_under_a_job_control_shell,
+    case_signals_give_the_screen_back,
+    case_ctrl_z_gives_the_screen_back,
 ]
 
 

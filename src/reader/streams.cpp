@@ -59,7 +59,11 @@ constexpr long kConsoleBufferSize = 4096;
 char g_console_buffer[kConsoleBufferSize];
 long g_console_pos = 0;
 long g_console_len = 0;
+// At end of console input every read gives the end until the console input is reset. On a
+// terminal the end (Ctrl-D) lasts only until the next prompt, which waits for the user again;
+// redirected input stays at its end.
 bool g_console_eof = false;
+bool g_console_eof_until_prompt = false;
 
 // While it lives, the break signal interrupts system calls instead of letting them restart,
 // so that an open() waiting for the other end of a FIFO returns when a break arrives.
@@ -127,6 +131,7 @@ int console_getc() {
   long n = g_console_source(g_console_buffer, kConsoleBufferSize);
   if (n <= 0) {
     g_console_eof = true;
+    g_console_eof_until_prompt = ::isatty(STDIN_FILENO) == 1;
     g_console_pos = g_console_len = 0;
     return -1;
   }
@@ -429,7 +434,7 @@ int read_input_char(int s) {
 
 void reset_console_input() {
   g_console_pos = g_console_len = 0;
-  g_console_eof = false;
+  g_console_eof = g_console_eof_until_prompt = false;
   g_pushback[kStdin] = 0;
   g_end_mark[kStdin] = false;
 }
@@ -448,6 +453,7 @@ void set_console_source(ConsoleSource source) {
 void set_console_wait_hook(ConsoleWaitHook hook) { g_console_wait_hook = hook; }
 
 void console_prompt(const char* prompt) {
+  if (g_console_eof_until_prompt) g_console_eof = g_console_eof_until_prompt = false;
   bool line_pending = g_console_pos < g_console_len;
   if (!g_editor_prompts || line_pending) {
     std::fputs(prompt, stdout);

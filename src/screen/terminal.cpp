@@ -1,7 +1,8 @@
-// Terminal control for the text modes, with the standard ANSI/DEC sequences: erase and home,
-// absolute cursor position, cursor visibility and the blinking block or underline cursor.
-// Signal handlers that end or stop the program write the sequences that give the terminal its
-// own cursor back. They read only the flags below: the main flow raises a flag before the
+// Terminal control for the text modes, with the standard ANSI/DEC sequences: the alternate
+// screen, erase and home, absolute cursor position, cursor visibility, the blinking block or
+// underline cursor, and bracketed paste for the line editor. Signal handlers that end or stop
+// the program write the sequences that give the terminal its own cursor, screen and pastes
+// back. They read only the flags below: the main flow raises a flag before the
 // sequence it stands for is written, and lowers the "give back" ones only once the terminal
 // has been given its own cursor and flushed, so a handler may write a sequence that is no
 // longer needed (which does no harm) but never leaves one out.
@@ -24,7 +25,11 @@ volatile std::sig_atomic_t g_give_back_hidden = 0;   // the cursor may be hidden
 volatile std::sig_atomic_t g_give_back_shape = 0;    // the cursor may have a shape of ours
 volatile std::sig_atomic_t g_hidden_now = 0;         // the program's cursor is hidden
 volatile std::sig_atomic_t g_shape_now = 0;          // its DECSCUSR shape, 0 the terminal's
-volatile std::sig_atomic_t g_stop_count = 0;
+volatile std::sig_atomic_t g_give_back_screen = 0;   // the alternate screen may be on
+volatile std::sig_atomic_t g_alternate_now = 0;      // the program has the alternate screen
+volatile std::sig_atomic_t g_paste_on = 0;           // bracketed paste may be on
+volatile std::sig_atomic_t g_continue_count = 0;
+volatile std::sig_atomic_t g_failed_stop_count = 0;
 bool g_guarded = false;
 
 // write() until all is written; async-signal-safe.
@@ -42,15 +47,20 @@ void put(const char (&text)[N]) {
   }
 }
 
-void give_back_cursor() {
+void give_back_terminal() {
   if (g_give_back_hidden) put("\x1b[?25h");
   if (g_give_back_shape) put("\x1b[0 q");
+  if (g_give_back_screen) put("\x1b[?1049l");
+  if (g_paste_on) put("\x1b[?2004l");
 }
 
-void take_cursor_again() {
+// After a stop: the alternate screen comes back empty; the next output fills it again.
+void take_terminal_again() {
+  if (g_alternate_now) put("\x1b[?1049h");
   if (g_shape_now == 1) put("\x1b[1 q");
   if (g_shape_now == 3) put("\x1b[3 q");
   if (g_hidden_now) put("\x1b[?25l");
+  if (g_paste_on) put("\x1b[?2004h");
 }
 
 void set_disposition(int sig, void (*handler)(int)) {
@@ -77,21 +87,25 @@ void take_default_action(int sig) {
 }
 
 extern "C" void end_by_signal(int sig) {
-  give_back_cursor();
+  give_back_terminal();
   take_default_action(sig);
 }
 
+extern "C" void count_continue(int) { g_continue_count = g_continue_count + 1; }
+
 // Stops the program as SIGTSTP would. When it goes on (or at once, when the stop was not
 // possible because the program's process group is orphaned), the handler is put back and
-// the program's cursor with it.
+// the program's cursor with it. SIGCONT's handler runs before the raise returns when the
+// program was stopped, so an unchanged count of continues tells a stop that did not happen.
 extern "C" void stop_by_signal(int sig) {
   int saved_errno = errno;
-  g_stop_count = g_stop_count + 1;
-  give_back_cursor();
+  std::sig_atomic_t continues = g_continue_count;
+  give_back_terminal();
   take_default_action(sig);
+  if (g_continue_count == continues) g_failed_stop_count = g_failed_stop_count + 1;
   mask_signal(SIG_BLOCK, sig);
   set_disposition(sig, stop_by_signal);
-  take_cursor_again();
+  take_terminal_again();
   errno = saved_errno;
 }
 
@@ -110,9 +124,17 @@ void guard_terminal_on_signals() {
   g_guarded = true;
   for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) guard(sig, end_by_signal);
   guard(SIGTSTP, stop_by_signal);
+  guard(SIGCONT, count_continue);
 }
 
-unsigned long stop_signal_count() { return static_cast<unsigned long>(g_stop_count); }
+unsigned long failed_stop_count() { return static_cast<unsigned long>(g_failed_stop_count); }
+
+void set_bracketed_paste(std::FILE* out, bool on) {
+  g_signal_fd = fileno(out);
+  if (on) g_paste_on = 1;
+  std::fputs(on ? "\x1b[?2004h" : "\x1b[?2004l", out);
+  if (std::fflush(out) == 0 && !on) g_paste_on = 0;
+}
 
 CursorShape cursor_shape(std::uint8_t start, std::uint8_t end, int cell_height) {
   if ((start & 0x60) == 0x20) return CursorHidden;
@@ -122,6 +144,11 @@ CursorShape cursor_shape(std::uint8_t start, std::uint8_t end, int cell_height) 
 }
 
 void TerminalScreen::text_mode_set() {
+  if (!alternate_) {
+    alternate_ = true;
+    publish_cursor_look();
+    std::fputs("\x1b[?1049h", out_);
+  }
   std::fputs("\x1b[H\x1b[2J", out_);
   restore_cursor_look();
 }
@@ -148,9 +175,13 @@ void TerminalScreen::cursor_type(std::uint8_t start, std::uint8_t end, int cell_
 
 void TerminalScreen::restore() {
   restore_cursor_look();
+  if (alternate_) std::fputs("\x1b[?1049l", out_);
+  alternate_ = false;
+  g_alternate_now = 0;
   if (std::fflush(out_) != 0) return;
   g_give_back_hidden = 0;
   g_give_back_shape = 0;
+  g_give_back_screen = 0;
 }
 
 void TerminalScreen::restore_cursor_look() {
@@ -164,9 +195,11 @@ void TerminalScreen::publish_cursor_look() {
   g_signal_fd = fileno(out_);
   g_hidden_now = hidden_;
   g_shape_now = shaped_ ? shape_ : 0;
+  g_alternate_now = alternate_;
   if (hidden_) g_give_back_hidden = 1;
   if (shaped_) g_give_back_shape = 1;
-  if (hidden_ || shaped_) guard_terminal_on_signals();
+  if (alternate_) g_give_back_screen = 1;
+  if (hidden_ || shaped_ || alternate_) guard_terminal_on_signals();
 }
 
 }  // namespace lisp

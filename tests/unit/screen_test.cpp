@@ -489,7 +489,7 @@ TEST(ScreenTerminal, OperationsBecomeControlSequences) {
   MemoryFile out;
   lisp::TerminalScreen t(out.file());
   t.text_mode_set();
-  EXPECT_EQ(out.take(), "\x1b[H\x1b[2J");
+  EXPECT_EQ(out.take(), "\x1b[?1049h\x1b[H\x1b[2J");
   t.cursor_position(0, 0);
   EXPECT_EQ(out.take(), "\x1b[1;1H");
   t.cursor_position(24, 79);
@@ -537,7 +537,24 @@ TEST(ScreenTerminal, ATextModeSetBringsBackTheTerminalsCursor) {
   t.cursor_type(0x20, 0, 8);
   out.take();
   t.text_mode_set();
-  EXPECT_EQ(out.take(), "\x1b[H\x1b[2J\x1b[?25h\x1b[0 q");
+  EXPECT_EQ(out.take(), "\x1b[?1049h\x1b[H\x1b[2J\x1b[?25h\x1b[0 q");
+  t.restore();
+  EXPECT_EQ(out.take(), "\x1b[?1049l");
+}
+
+TEST(ScreenTerminal, TheAlternateScreenIsTakenOnceAndGivenBackOnce) {
+  MemoryFile out;
+  lisp::TerminalScreen t(out.file());
+  t.cursor_position(1, 1);
+  t.restore();
+  EXPECT_EQ(out.take(), "\x1b[2;2H");  // no mode set: the user's screen was never left
+  t.text_mode_set();
+  t.text_mode_set();
+  EXPECT_EQ(out.take(), "\x1b[?1049h\x1b[H\x1b[2J\x1b[H\x1b[2J");
+  t.cursor_type(0x20, 0, 8);
+  out.take();
+  t.restore();
+  EXPECT_EQ(out.take(), "\x1b[?25h\x1b[?1049l");
   t.restore();
   EXPECT_EQ(out.take(), "");
 }
