@@ -10,7 +10,8 @@ from a reference build in golden.json.gz.
 A check reports the first differences (session, stream, a short diff) and the number of
 sessions compared.  Sessions whose input changed since the recording, or that are new, are
 listed and not compared (--strict makes them failures): re-record after an intended change.
---every N compares every Nth session only (a deterministic subset for slow builds).
+--every N compares about one session in N (a deterministic subset for slow builds), and
+--stress adapts the check to a build that collects before every allocation.
 """
 
 from __future__ import annotations
@@ -22,6 +23,7 @@ import gzip
 import hashlib
 import json
 import os
+import re
 import resource
 import signal
 import subprocess
@@ -204,15 +206,51 @@ def show_difference(name: str, stream: str, expected: bytes, actual: bytes) -> l
     return lines + ["    " + x[:200] for x in diff]
 
 
-def compare(name: str, golden: list, result: dict) -> list[str]:
+# The statistics line of +s.  A stress build collects before every allocation: its figures
+# count only live data, and the collections a normal run makes when a free list runs dry never
+# come, since every stress collection refills the lists; so the line is not compared there.
+STATISTICS_LINE = re.compile(rb"--- gc=\d+ times, cons=\d+%, alpha=\d+%, heap=\d+% ---\n")
+# Built-ins whose answers show the same figures, or which atoms a collection has reclaimed.
+MEMORY_FIGURES = re.compile(rb"memstat|oblist|hashtabstat")
+# gensym skips a name that an atom still has: an input that types names of its shape (five
+# digits after the prefix) sees whether that atom has been reclaimed yet.
+GENSYM = re.compile(rb"gensym")
+GENSYM_NAME = re.compile(rb"\d{5}")
+# The stress mode compares the sessions that run in at most this many memory blocks: the cost
+# of its collections grows with the memory, and the sessions with the default 50 blocks would
+# take hours.  (The transcript suite runs under stress on its own.)
+STRESS_MOST_BLOCKS = 12
+
+
+def stress_comparable(session: Session) -> bool:
+    try:
+        blocks = int(session.env.get("LISP_BLOCKS", ""))
+    except ValueError:
+        return False
+    if blocks > STRESS_MOST_BLOCKS or session.no_stress:
+        return False
+    texts = [session.stdin or b""] + [content for _, content in session.files]
+    return not any(MEMORY_FIGURES.search(t) or (GENSYM.search(t) and GENSYM_NAME.search(t))
+                   for t in texts)
+
+
+def in_subset(name: str, every: int) -> bool:
+    """A deterministic choice of about one session in every, spread over all kinds."""
+    return every <= 1 or int(hashlib.sha1(name.encode()).hexdigest()[:8], 16) % every == 0
+
+
+def compare(name: str, golden: list, result: dict, stress: bool = False) -> list[str]:
     _, status, out, err = golden
     problems = []
     if result["status"] != status:
         problems.append(f"DIFF {name}: exit status {result['status']}, reference {status}")
     for stream, expected in (("stdout", out), ("stderr", err)):
-        expected_bytes = expected.encode("latin-1")
-        if result[stream] != expected_bytes:
-            problems += show_difference(name, stream, expected_bytes, result[stream])
+        expected_bytes, actual = expected.encode("latin-1"), result[stream]
+        if stress:
+            expected_bytes = STATISTICS_LINE.sub(b"", expected_bytes)
+            actual = STATISTICS_LINE.sub(b"", actual)
+        if actual != expected_bytes:
+            problems += show_difference(name, stream, expected_bytes, actual)
     return problems
 
 
@@ -221,8 +259,11 @@ def check(options, binary: str) -> int:
     goldens = load_goldens()
     recorded = goldens["sessions"]
     items, skipped = session_table.all_sessions()
-    if options.every > 1:
-        items = items[::options.every]
+    total = len(items)
+    items = [s for s in items if in_subset(s.name, options.every)]
+    if options.stress:
+        items = [s for s in items if stress_comparable(s)]
+    left_out = total - len(items)
     if options.keyword:
         items = [s for s in items if options.keyword in s.name]
     changed = [s.name for s in items if s.name in recorded and recorded[s.name][0] != s.key()]
@@ -230,11 +271,14 @@ def check(options, binary: str) -> int:
     compared = [s for s in items if s.name in recorded and recorded[s.name][0] == s.key()]
     results = run_all(compared, binary, SESSION_TIMEOUT * options.slow, options.jobs)
 
-    differing = []
+    differing, timings = [], {}
     for s, result in zip(compared, results):
-        problems = compare(s.name, recorded[s.name], result)
+        problems = compare(s.name, recorded[s.name], result, options.stress)
         if problems:
             differing.append(problems)
+        timings[s.name] = [round(result["seconds"], 3), not problems]
+    if options.timings:
+        Path(options.timings).write_text(json.dumps(timings, indent=0, sort_keys=True))
     for problems in differing[:SHOWN_DIFFERENCES]:
         print("\n".join(problems))
     if len(differing) > SHOWN_DIFFERENCES:
@@ -249,7 +293,10 @@ def check(options, binary: str) -> int:
     seconds = time.monotonic() - started
     print(f"{len(compared)} sessions compared with the reference {goldens['reference'][:12]} "
           f"in {seconds:.1f} s: {len(differing)} differ"
-          + (f"; every {options.every}th session only" if options.every > 1 else "")
+          + (f"; a subset of about one in {options.every}" if options.every > 1 else "")
+          + ("; stress mode: the sessions in small memory that do not look at memory figures, "
+             "statistics lines left out" if options.stress else "")
+          + f"; {left_out} sessions of {total} left out"
           + f"; not compared: {len(changed)} changed, {len(new)} new, "
           f"{len(skipped)} transcript "
           f"cases that press the break key"
@@ -311,11 +358,16 @@ def main(argv: list[str] | None = None) -> int:
     parser.add_argument("--max-bytes", type=int, default=1_500_000,
                         help="snapshot: most bytes of input")
     parser.add_argument("--every", type=int, default=1, metavar="N",
-                        help="compare every Nth session only")
+                        help="compare a fixed subset of about one session in N")
+    parser.add_argument("--stress", action="store_true",
+                        help="the binary collects before every allocation: compare only the "
+                             "sessions in small memory, without the statistics lines")
     parser.add_argument("--slow", type=float, default=1.0, metavar="FACTOR",
                         help="the binary runs FACTOR times slower: stretch the time limit")
     parser.add_argument("--strict", action="store_true",
                         help="fail when a session is new or its input changed")
+    parser.add_argument("--timings", metavar="FILE",
+                        help="write each compared session's time and outcome to FILE (JSON)")
     parser.add_argument("-k", dest="keyword", metavar="SUBSTRING",
                         help="compare only the sessions whose name contains SUBSTRING")
     parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 2)

@@ -31,6 +31,7 @@ class Session:
     files: list[tuple[str, bytes]] = dataclasses.field(default_factory=list)
     stdin: bytes | None = b""           # None: standard input is /dev/null
     stack_kb: int | None = None         # None: the check's default stack limit
+    no_stress: bool = False             # a transcript case that the stress mode skips
 
     def key(self) -> str:
         """A digest of everything that goes into the run, so that a changed input is told
@@ -58,7 +59,7 @@ def transcript_sessions() -> tuple[list[Session], list[str]]:
                 skipped.append(name)
                 continue
             sessions.append(Session(name, list(case.args), dict(case.env), list(case.files),
-                                    case.stdin, case.stack_kb))
+                                    case.stdin, case.stack_kb, case.no_stress))
     return sessions, skipped
 
 
@@ -259,19 +260,26 @@ def nested_numbers(depth: int) -> str:
     return "".join(f"({i} " for i in range(depth)) + "]"
 
 
+PROBE_BLOCKS = ("3", "9", "10", "12")
+
+
 def probe_sessions() -> list[Session]:
     sessions = []
     after = "d\n(showstack)\n"
     for name, text in PROBES.items():
         stdin = (text.lstrip() + after).encode()
         sessions.append(Session(f"depth/{name}", stdin=stdin))
-        # Collections in the middle of the recursion, with the whole MarkStack as roots.
-        sessions.append(Session(f"depth/{name}/blocks3", ["+s"], {"LISP_BLOCKS": "3"},
-                                stdin=stdin))
+        # Memory that runs out during the recursion, or just lasts with collections in the
+        # middle of it, the whole MarkStack among the roots.
+        for blocks in PROBE_BLOCKS:
+            sessions.append(Session(f"depth/{name}/blocks{blocks}", ["+s"],
+                                    {"LISP_BLOCKS": blocks}, stdin=stdin))
     reader = (nested_numbers(1200) + "\n(quote after)\n").encode()
     sessions.append(Session("depth/reader", stdin=reader))
-    sessions.append(Session("depth/reader/blocks3", ["+s"], {"LISP_BLOCKS": "3"}, stdin=reader))
-    quoted = ("'" + "(" * 1100 + "x" + ")" * 1100 + "\n(quote after)\n").encode()
+    for blocks in PROBE_BLOCKS:
+        sessions.append(Session(f"depth/reader/blocks{blocks}", ["+s"], {"LISP_BLOCKS": blocks},
+                                stdin=reader))
+    quoted = ("'" + "(" * 3000 + "x ]\n(quote after)\n").encode()
     sessions.append(Session("depth/reader-quoted", stdin=quoted))
     sessions.append(Session("depth/reader-file", ["deep.l"],
                             files=[("deep.l", "(setq d 'start)\n".encode() + reader)],
@@ -279,7 +287,7 @@ def probe_sessions() -> list[Session]:
     # The printer and equal walk the depth on the machine stack: with the default stack they
     # get as deep as memory allows.
     big = {"LISP_HEAP": "5", "LISP_ALPH": "5"}
-    walk = MAKE_DEEP + "(setq a (deep 40000) b (deep 40000))\n(equal a b)\n(print a)\n"
+    walk = MAKE_DEEP + "(setq a (deep 25000) b (deep 25000))\n(equal a b)\n(print a)\n"
     sessions.append(Session("depth/printer-equal", env=big, stdin=walk.encode()))
     # With a small stack both overflow; the printer writes to a file, so that what is seen
     # does not depend on how many levels fitted.
@@ -296,69 +304,75 @@ def probe_sessions() -> list[Session]:
 
 ALLOCATING = {
     "long-names": """
-(defun name (k) (implode (append (explode 'a-rather-long-name-for-an-atom-number-) (explode k))))
-(defun names (n) (prog (l) loop (cond ((< n 1) (return l))) (setq l (cons (name n) l) n (- n 1)) (go loop)))
-(setq keep (names 40))
-(length (names 200))
+(defun name () (implode (append (explode 'a-rather-long-name-for-an-atom-) (explode (gensym)))))
+(defun names (n) (prog (l) loop (cond ((< n 1) (return l))) (setq l (cons (name) l) n (- n 1)) (go loop)))
+(setq keep (names 20))
+(length (names 60))
 (setq keep (cdr (reverse keep)))
-(length (names 300))
-(nth 5 keep)
+(length (names 80))
+(list (car keep) (length keep))
 (memstat)
+(gc)
+(length (names 120))
 """,
     "gensym-plist": """
 (defun tag (n) (prog (g) loop (cond ((< n 1) (return g)))
-  (setq g (gensym)) (putprop g n 'number) (putprop g (list n n) 'pair)
-  (cond ((= (mod n 3) 0) (putprop 'table g n)))
+  (setq g (gensym 'tag)) (putprop g n 'number) (putprop g (list n n) 'pair)
+  (cond ((= (mod n 3) 0) (putprop 'table g n)) (t (remprop g 'number) (remprop g 'pair)))
   (setq n (- n 1)) (go loop)))
-(tag 300)
-(get 'table 3)
+(tag 40)
+(get (tag 1) 'pair)
 (length (plist 'table))
 (remprop 'table 3)
-(tag 400)
+(tag 60)
 (memstat)
-(setplist 'table nil)
+(setplist 'table '(a 1 b 2))
 (gc)
 (memstat)
+(tag 90)
 """,
     "explode-implode": """
 (defun churn (w n) (prog (r) loop (cond ((< n 1) (return r)))
-  (setq r (implode (reverse (explode w))) w (implode (append (explode r) (explode n))))
+  (setq r (implode (reverse (explode w))) w (implode (append (explode r) (explode (gensym)))))
   (setq n (- n 1)) (go loop)))
-(churn 'abc 150)
-(churn 'zyxwvutsrqponmlkjihgfedcba 120)
-(exploden 12345.5)
+(churn 'abc 30)
+(churn 'zyxwvutsrqponmlkjihgfedcba 30)
+(exploden 'hello)
 (memstat)
+(churn 'x 35)
 """,
     "cons-live-table": """
 (defun table (n) (prog (l) loop (cond ((< n 1) (return l))) (setq l (cons (list n (* n n)) l) n (- n 1)) (go loop)))
-(setq live (table 500))
+(setq live (table 100))
 (defun rounds (k) (prog (s) (setq s 0) loop (cond ((< k 1) (return s)))
   (setq s (+ s (length (mapcar 'cadr live))) k (- k 1)) (go loop)))
 (rounds 30)
-(setq live (table 1500))
+(setq live (table 300))
 (rounds 10)
 (memstat)
+(setq live (table 600))
+(rounds 5)
 """,
     "exhaust-cons": """
 (defun grow (l) (prog () loop (setq l (cons l l)) (go loop)))
-(setq n 0)
-(grow nil)
+(grow ())
 """,
     "exhaust-alpha": """
 (defun atoms (l) (prog () loop (setq l (cons (gensym) l)) (go loop)))
-(atoms nil)
+(atoms ())
 """,
     "exhaust-heap": """
-(defun heap (l k) (prog () loop
-  (setq k (+ k 1) l (cons (implode (append (explode 'a-long-long-long-print-name-) (explode k))) l))
+(defun heap (l) (prog () loop
+  (setq l (cons (implode (append (explode 'a-long-long-long-print-name-) (explode (gensym)))) l))
   (go loop)))
-(heap nil 0)
+(heap ())
 """,
     "bindings-deep": """
 (defun f (n acc) (cond ((< n 1) (length acc)) (t (f (- n 1) (cons (list n) acc)))))
-(f 300 nil)
-(f 600 nil)
-(mapcar '(lambda (x) (f x nil)) '(10 100 200))
+(f 60 ())
+(f 120 ())
+(mapcar '(lambda (x) (f x ())) '(10 30 50))
+(f 400 ())
 """,
 }
 
@@ -391,17 +405,33 @@ def allocating_sessions() -> list[Session]:
 BEHAVIOUR = {
     "floats": """
 (setq xs '(0 1 -1 0.5 -0.5 2 3.25 10 100 1000.5 12345.678 0.001 -0.0001 65536 1000000 99999999))
-(mapcar '(lambda (x) (list (sin x) (cos x) (atan x))) xs)
-(mapcar '(lambda (x) (list (exp (/ x 100)) (sqrt (abs x)) (log (+ 1 (abs x))) (log10 (+ 1 (abs x))))) xs)
-(mapcar '(lambda (x) (list (* x x) (/ 1 (+ x 0.1)) (- x 1) (mod x 7))) xs)
-(mapcar '(lambda (x) (expt 2 x)) '(0 1 10 64 127 128 129 -126 -149 -150 0.5))
-(setq big (expt 10 38) tiny (expt 10 -38))
-(list (* big 10) (/ 1 0) (/ -1 0) (* tiny (expt 10 -10)) (- 0 0) (- (* big 10) (* big 10)))
-(list (asin 0.5) (acos 0.5) (asin 2) (sqrt -1) (log 0) (log -1))
-(list (fact 0) (fact 5) (fact 20) (fact 40) (fact 3.5))
-(list (max 1 2.5 -3) (min 1 2.5 -3) (= 0.1 0.1) (< 0.1 0.2) (> 1 1))
-(list 16777216 16777217 0.1 0.2 0.3 (+ 0.1 0.2) 123456789 -0.000001 (* 3.4 big) 1.5.5 -.5 +.25)
-(list (random) (random 10) (random 1000) (random -5))
+(mapcar '(lambda (x) (list (sin x) (cos x) (atan x 3) (atan 1 x))) xs)
+(mapcar '(lambda (x) (list (exp (/ x 10000000)) (sqrt (abs x)) (log (+ 1 (abs x))) (log10 (+ 1 (abs x))))) xs)
+(mapcar '(lambda (x) (list (* x x) (/ 1 (+ x 0.1)) (- x 1) (mod x 7) (/ x 3))) xs)
+(mapcar '(lambda (x) (expt 2 x)) '(0 1 10 64 127 0.5 -10 -126))
+(expt 2 128)
+(expt 2 -150)
+(exp 88.7)
+(exp 89)
+(exp -87)
+(exp -88)
+(setq big (expt 10 38) tiny (expt 10 -37))
+(list (* big 10) (- 0 (* big 10)) (* tiny (expt 10 -10)) (- 0 0) (* (* big 10) 0))
+(/ 1 0)
+(/ 0 0)
+(asin 2)
+(sqrt -1)
+(log 0)
+(list (asin 0.5) (acos 0.5) (asin -1) (acos -1) (sin 298156830) (cos 3))
+(sin 298156831)
+(list (fact 0) (fact 5) (fact 20) (fact 34) (fact 35) (fact 3.5) (fact -2))
+(list (max 1 2.5 -3) (min 1 2.5 -3) (= 0.1 0.1) (< 0.1 0.2) (> 1 1) (= 16777216 16777217))
+(list 16777216 16777217 0.1 0.2 0.3 (+ 0.1 0.2) 123456789 -0.000001 (* 3.4 big))
+(list 1.5 +.25 -0 +7 .125 7.)
+'(-.5 - .5 -x 1.2.3 +)
+(list (random) (random 10) (random 1000) (random -5) (random 0.5))
+(mapcar 'exploden (list 'abc))
+(list (+ 0.1 0.2 0.3 0.4) (* 1.1 1.1 1.1) (- 10 0.1 0.1 0.1) (/ 10 3 3))
 """,
     "displacing-macros": """
 (defun twice macro (form) (list '+ (cadr form) (cadr form)))
