@@ -24,13 +24,15 @@ DRIVER = r"""
 (run-lisp inferior-lisp-program)
 (let* ((buf (get-buffer "*inferior-lisp*"))
        (proc (get-buffer-process buf)))
+  ;; Waits for the text to appear in the buffer. Waiting on no particular process lets Emacs
+  ;; also run the sentinel that reports the end of lisp86.
   (defun lisp86-wait-for (re)
     (let ((tries 0))
       (while (and (< tries 200)
                   (not (with-current-buffer buf
                          (save-excursion (goto-char (point-min))
                                          (re-search-forward re nil t)))))
-        (accept-process-output proc 0.1)
+        (accept-process-output nil 0.1)
         (setq tries (1+ tries)))))
   (lisp86-wait-for "-->")
   (lisp-eval-string "(defun sq (x) (* x x))")
@@ -38,10 +40,7 @@ DRIVER = r"""
   (comint-send-string proc "(sq 12)\n")
   (lisp86-wait-for "144\n-->")
   (comint-send-eof)
-  (let ((tries 0))
-    (while (and (< tries 200) (process-live-p proc))
-      (accept-process-output proc 0.1)
-      (setq tries (1+ tries))))
+  (lisp86-wait-for "Process inferior-lisp finished")
   (princ (with-current-buffer buf
            (buffer-substring-no-properties (point-min) (point-max)))))
 """
