@@ -41,17 +41,13 @@ Value fold_numbers(Value args, const Fold& fold) {
   return make_rounded_float(r);  // r is a rounded step or the fold's empty value, 0 or 1
 }
 
-double multiply(double r, double x) { return x * r; }
-double larger(double r, double x) { return x > r ? x : r; }
-double smaller(double r, double x) { return x < r ? x : r; }
-
 // A zero divisor is reported and skipped; the walk goes on with r unchanged.
 double divide(double r, double x) {
   if (x == 0.0) {
     std::fputs("--- divide by zero ---\n", message_file());
     return r;
   }
-  return r / x;
+  return fold_divide_nonzero(r, x);
 }
 
 // The two numbers of a comparison or of mod.
@@ -71,26 +67,23 @@ Value builtin_plus(Value args) { return fold_numbers<fold_add>(args, {"+", 0.0, 
 Value builtin_minus(Value args) { return fold_numbers<fold_subtract>(args, {"-", 0.0, true}); }
 
 // (* number ...)
-Value builtin_times(Value args) { return fold_numbers<multiply>(args, {"*", 1.0, false}); }
+Value builtin_times(Value args) { return fold_numbers<fold_multiply>(args, {"*", 1.0, false}); }
 
 // (/ number ...)
 Value builtin_quotient(Value args) { return fold_numbers<divide>(args, {"/", 1.0, true}); }
 
 // (max number ...)
-Value builtin_max(Value args) { return fold_numbers<larger>(args, {"max", 0.0, true}); }
+Value builtin_max(Value args) { return fold_numbers<fold_larger>(args, {"max", 0.0, true}); }
 
 // (min number ...)
-Value builtin_min(Value args) { return fold_numbers<smaller>(args, {"min", 0.0, true}); }
+Value builtin_min(Value args) { return fold_numbers<fold_smaller>(args, {"min", 0.0, true}); }
 
 // (mod dividend divisor)
 Value builtin_mod(Value args) {
   Root ra(args);
   double x[2];
   two_numbers(args, x, "mod");
-  std::int32_t a = to_int32(x[0]);
-  std::int32_t b = to_int32(x[1]);
-  // Both lie within +-2147483647, so the remainder cannot overflow.
-  return make_float(b == 0 ? 0.0 : static_cast<double>(a % b));
+  return make_float(integer_remainder(x[0], x[1]));
 }
 
 // (< number number)

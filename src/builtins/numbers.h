@@ -33,8 +33,21 @@ inline Value make_float(double x) { return make_rounded_float(round_to_single(x)
 // The steps of the folds: r is the running value, x the next argument.
 inline double fold_add(double r, double x) { return x + r; }
 inline double fold_subtract(double r, double x) { return r - x; }
+inline double fold_multiply(double r, double x) { return x * r; }
+inline double fold_larger(double r, double x) { return x > r ? x : r; }
+inline double fold_smaller(double r, double x) { return x < r ? x : r; }
+// Division by a divisor that is not zero; a zero divisor is the caller's to report.
+inline double fold_divide_nonzero(double r, double x) { return r / x; }
 
 std::int16_t to_int16(double x);
 std::int32_t to_int32(double x);
+
+// The remainder of mod, on the operands truncated to integers; 0 for a zero divisor. Both lie
+// within +-2147483647, so the remainder cannot overflow.
+inline double integer_remainder(double x, double y) {
+  std::int32_t a = to_int32(x);
+  std::int32_t b = to_int32(y);
+  return b == 0 ? 0.0 : static_cast<double>(a % b);
+}
 
 }  // namespace lisp

@@ -10,6 +10,7 @@
 #include "builtins/lists.h"
 #include "eval/binding.h"
 #include "eval/errors.h"
+#include "eval/pure_calls.h"
 #include "memory/control.h"
 #include "memory/memory.h"
 #include "memory/roots.h"
@@ -82,12 +83,14 @@ inline Value apply_lambda(Value f, Value args) {
   return head;
 }
 
-Value eval_form(Value e) {
-  LISP_CHECK_STACK();
+namespace {
+
+// A call form evaluated the general way: arguments evaluated into a new list, then applied.
+Value eval_call_form(Value e) {
+  constexpr unsigned kBuiltin = in_kind_field(FnBuiltin);
   Root re(e);
   Value h = car(e);
   if (is_atom(h)) [[likely]] {
-    constexpr unsigned kBuiltin = in_kind_field(FnBuiltin);
     unsigned kind = kind_field(h);
     // The most common call, of a built-in taking evaluated arguments, tested first: kind 9
     // fails the three tests below and takes the general case.
@@ -126,6 +129,32 @@ Value eval_form(Value e) {
   }
   if (is_list_cell(h) && car(h) == g_nlambda) return apply(h, cdr(e));
   return apply(h, evlis(cdr(e)));
+}
+
+#if !LISP86_GC_STRESS
+// A call of a pure built-in, with the general way as the way out; a function of its own, so that
+// neither way's registers crowd the other's.
+[[gnu::noinline]] Value eval_pure_form(Value e, unsigned op) {
+  Value r;
+  if (eval_pure_call(e, op, r)) return r;
+  return eval_call_form(e);
+}
+#endif
+
+}  // namespace
+
+Value eval_form(Value e) {
+  LISP_CHECK_STACK();
+#if !LISP86_GC_STRESS
+  // The stress mode collects before every allocation, which the pure path, taking cells where
+  // no collection can come, would leave out; there every call takes the general path.
+  Value h = car(e);
+  if (is_atom(h) && kind_field(h) == in_kind_field(FnBuiltin) && !has_flag(e, kNotPureBit)) {
+    unsigned op = g_pure_op[atom_at(h)->function - 1];
+    if (op != PureNone) return eval_pure_form(e, op);
+  }
+#endif
+  return eval_call_form(e);
 }
 
 namespace {

@@ -234,6 +234,12 @@ void note_region_marks() {
   if (from < g_alpha_mark) g_alpha_mark = from;
 }
 
+void give_back_cells(Value cursor, std::int64_t in_use) {
+  note_region_marks();
+  g_cons_cursor = cursor;
+  g_stats.cells_in_use = in_use;
+}
+
 void note_heap_block_mark(int block) {
   std::uint32_t next = heap_block(block)->next;
   if (next > g_heap_marks[block]) g_heap_marks[block] = next;

@@ -135,6 +135,29 @@ inline Value alloc_cell(TypeTag tag) {
   return alloc_cell_slow(tag);
 }
 
+// Evaluation that can give back what it took (eval/pure_calls.cpp) takes cells only from the
+// run of free cells at the cursor, where no collection can come: each of these takes the cell at
+// the cursor, or fails with nothing taken when that cell is live or is the end mark. A counted
+// cell is taken but never written: it stands for a cell that would be garbage before anything
+// could see it. Giving the cells back is resetting the cursor and the count (give_back_cells).
+inline bool count_cell_in_place() {
+  Value v = g_cons_cursor;
+  if ((cell_at(v)->header & kMarkBit) != 0) return false;
+  g_cons_cursor = v + kCellSize;
+  ++g_stats.cells_in_use;
+  return true;
+}
+inline bool take_cell_in_place(TypeTag tag, Value& out) {
+  Value v = g_cons_cursor;
+  if ((cell_at(v)->header & kMarkBit) != 0) return false;
+  g_cons_cursor = v + kCellSize;
+  out = hand_out_cell(v, tag);
+  return true;
+}
+// Moves the cursor back to `cursor` with `in_use` cells in use; the cells it passed since are free
+// again. The kept image's marks learn how far it had gone first.
+void give_back_cells(Value cursor, std::int64_t in_use);
+
 // A heap object: one length byte (the name length, so total = byte + 3), one owner byte, data.
 inline std::uint32_t heap_object_total(std::uint32_t object_offset) {
   return static_cast<std::uint32_t>(g_arena[object_offset]) + 3;

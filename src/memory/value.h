@@ -35,6 +35,11 @@ inline constexpr std::uint16_t kGlobalBoundBit = 1u << 5;
 // Set in the header of every list cell beside its tag, so that the commonest type test is a
 // single bit test; no other object has it.
 inline constexpr std::uint16_t kListBit = 1u << 0;
+// Set in the header of a call form whose shape the evaluator's pure path (eval/pure_calls.h)
+// cannot take, so that it goes straight to the general path; only a hint, never relied on: a
+// new cell starts without it, and a form that changes keeps it or loses it with no other effect
+// than which of the two equivalent paths evaluates it.
+inline constexpr std::uint16_t kNotPureBit = 1u << 3;
 // Bits 2-1: which field of the object marking by pointer reversal has followed; nonzero only
 // in the middle of a mark phase (collector.cpp).
 inline constexpr std::uint16_t kMarkStepShift = 1;

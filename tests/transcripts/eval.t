@@ -402,3 +402,52 @@ er>-->
 -->()
 -->()
 -->
+### recursion through arithmetic overflows the MarkStack at the same depth
+@@ in
+(defun p (n) (cond ((= n 0) 0) (t (+ (- n 1) (p (- n 1))))))
+(p 998)
+(p 999)
+@@ out
+-->p
+-->497503.000000
+-->
+--- Stack OverFlow ---
+er>-->
+### nested arithmetic at the bottom of a deep recursion fits or overflows the MarkStack
+@@ in
+(defun z (n) (cond ((= n 0) (+ 1 (* 2 (- 3 (+ 4 (* 5 (- 6 (car (cdr (quote (1 2))))))))))) (t (z (- n 1)))))
+(z 1594)
+(z 1595)
+@@ out
+-->z
+-->-41
+-->
+--- Stack OverFlow ---
+er>-->
+### an error inside nested arithmetic holds every form on the way for showstack
+@@ in
+(defun d (n) (cond ((= n 0) (+ 1 (* 2 (car 'x)))) (t (+ (- n 1) (d (- n 1))))))
+(d 3)
+(showstack)
+@@ out
+-->d
+-->--- error evaluating built in function [car] ---
+er>
+[] (car x)
+[] (car 'x)
+[] (* 2 <**>)
+[] (+ 1 <**>)
+[] (cond((= n 0) <**>)(t(+(- n 1)(d(- n 1)))))
+[] (d(- n 1))
+[] (+(- n 1) <**>)
+[] (cond((= n 0)(+ 1(* 2(car 'x))))(t <**>))
+[] (d(- n 1))
+[] (+(- n 1) <**>)
+[] (cond((= n 0)(+ 1(* 2(car 'x))))(t <**>))
+[] (d(- n 1))
+[] (+(- n 1) <**>)
+[] (cond((= n 0)(+ 1(* 2(car 'x))))(t <**>))
+[] (d 3)
+
+t
+er>-->

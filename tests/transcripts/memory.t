@@ -219,3 +219,38 @@ Wait..<BS><BS><BS><BS><BS><BS>Lisp up with 48840 bytes free, 25% alpha, 15% heap
 @@ out
 LISP - cons cell memory exhausted.
 
+### arithmetic's argument lists and results are cells in use and fall to collections like any
+@@ no-stress
+@@ env LISP_BLOCKS=4
+@@ args +s
+@@ startup
+lisp86 version 0.1
+Wait..<BS><BS><BS><BS><BS><BS>Lisp up with 65120 bytes free, 25% alpha, 15% heap.
+
+@@ in
+(setq a 1.5)
+(defun loop (n acc) (cond ((= n 0) acc) (t (loop (- n 1) (+ acc (* a (- n 1)) (max a n) (min a (car (cons n nil))))))))
+(loop 60 0)
+(memstat)
+(loop 61 0)
+(memstat)
+(loop 130 0)
+(memstat)
+@@ out
+-->1.500000
+--- gc=0 times, cons=1%, alpha=6%, heap=5% ---
+-->loop
+--- gc=0 times, cons=3%, alpha=7%, heap=5% ---
+-->4575
+--- gc=1 times, cons=37%, alpha=7%, heap=5% ---
+-->(37 7 5)
+--- gc=1 times, cons=37%, alpha=7%, heap=5% ---
+-->4727.500000
+--- gc=2 times, cons=67%, alpha=7%, heap=5% ---
+-->(67 7 5)
+--- gc=2 times, cons=67%, alpha=7%, heap=5% ---
+-->21287.500000
+--- gc=5 times, cons=88%, alpha=7%, heap=5% ---
+-->(88 7 5)
+--- gc=5 times, cons=88%, alpha=7%, heap=5% ---
+-->
