@@ -15,6 +15,7 @@
 // every file the interpreter opens must be named without a slash, and is opened in a scratch
 // directory made for the campaign.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -61,6 +62,17 @@ extern "C" std::FILE* __wrap_fopen(const char* path, const char* mode) {
     return nullptr;
   }
   return __real_fopen((g_scratch + "/" + path).c_str(), mode);
+}
+
+// The interpreter opens its files by name through one function; here it may only name a file
+// without a slash, which is opened in the scratch directory.
+int open_in_scratch(const char* path, int flags, int permissions) {
+  using lisp::fuzz::g_scratch;
+  if (g_scratch.empty() || std::strchr(path, '/') != nullptr || std::strcmp(path, "..") == 0) {
+    errno = EACCES;
+    return -1;
+  }
+  return ::open((g_scratch + "/" + path).c_str(), flags, static_cast<mode_t>(permissions));
 }
 
 namespace lisp::fuzz {
@@ -132,6 +144,7 @@ void enter_scratch_directory() {
   char name[] = "/tmp/lisp86-fuzz-XXXXXX";
   if (mkdtemp(name) == nullptr) broken("cannot make the scratch directory");
   g_scratch = name;
+  set_file_opener(open_in_scratch);
   std::atexit(remove_scratch);
 }
 

@@ -244,6 +244,12 @@ int open_flags(const char* mode) {
   return access;
 }
 
+int open_by_name(const char* path, int flags, int permissions) {
+  return ::open(path, flags, static_cast<mode_t>(permissions));
+}
+
+FileOpener g_file_opener = open_by_name;
+
 // open() that a break can stop; a break before or during the wait is reported as an interrupt.
 int open_descriptor(const char* name, int flags) {
   int fd = -1;
@@ -253,7 +259,7 @@ int open_descriptor(const char* name, int flags) {
     for (;;) {
       interrupted = break_counter != 0;
       if (interrupted) break;
-      fd = ::open(name, flags, 0666);
+      fd = g_file_opener(name, flags, 0666);
       if (fd >= 0 || errno != EINTR) break;  // EINTR without a break: another signal
     }
   }
@@ -279,6 +285,8 @@ std::FILE* stream_over(int fd, const char* mode, WaitingFile*& waiting) {
 }
 
 }  // namespace
+
+void set_file_opener(FileOpener opener) { g_file_opener = opener != nullptr ? opener : open_by_name; }
 
 int open_stream(const char* name, const char* mode) {
   init_standard_streams();

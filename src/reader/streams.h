@@ -18,6 +18,10 @@ inline constexpr int kStderr = 2;
 // or the open fails. A break while the open waits (a FIFO with no one at its other end) is
 // reported as an interrupt; so is a break while a read from a FIFO or device waits.
 int open_stream(const char* name, const char* mode);
+// How a file is opened by name, open(2) unless replaced: the fuzz harness confines every file
+// the interpreter opens to a scratch directory.
+using FileOpener = int (*)(const char* path, int flags, int permissions);
+void set_file_opener(FileOpener opener);
 // Opens the size bytes at data as a stream of the table, like a file holding them, with a
 // mode of r or w (writing stops at the end of the bytes and adds a zero byte when there is
 // room); the bytes must stay in place until the stream is closed. -1 when the mode is not
