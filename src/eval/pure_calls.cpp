@@ -78,14 +78,7 @@ inline bool pure_value(Value x, int depth, Value& out) {
     if (kind == 0 && has_flag(h, kCxrBit)) return pure_call(x, PureCxr, depth, out);
     return shape_failure();
   }
-  if (is_atom(x)) {
-    Value b = atom_at(x)->bindings;
-    if (b == kEmpty) return false;
-    out = car(b);
-    return true;
-  }
-  out = x;
-  return true;
+  return plain_value(x, out);
 }
 
 bool pure_call(Value e, unsigned op, int depth, Value& out) {
