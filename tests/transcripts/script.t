@@ -141,6 +141,7 @@ a
 
 ### a script that runs out of cells says so on stderr and ends with status 2
 @@ args --script prog.l
+@@ env LISP_BLOCKS=3
 @@ file prog.l
 (patom 'start)
 (setq l nil)
